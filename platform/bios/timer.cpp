@@ -1,0 +1,73 @@
+// platform/bios/timer.cpp: int 08h (the timer tick) and int 1Ah (time of day).
+#include "platform/bios/bios.h"
+
+namespace bios {
+
+using machine::kDataSeg;
+using machine::Machine;
+using machine::Regs;
+
+namespace {
+
+void TimerInterrupt(Machine& pc, Regs&) {
+    auto& m = pc.mem;
+    uint32_t ticks = m.Dword(kDataSeg, kTickCount) + 1;
+    if (ticks >= kTicksPerDay) {
+        ticks = 0;
+        m.SetByte(kDataSeg, kMidnight, 1);
+    }
+    m.SetDword(kDataSeg, kTickCount, ticks);
+    const uint8_t motor = m.Byte(kDataSeg, 0x0040);
+    if (motor != 0) {
+        m.SetByte(kDataSeg, 0x0040, uint8_t(motor - 1));
+        if (motor == 1) m.SetByte(kDataSeg, 0x003F, uint8_t(m.Byte(kDataSeg, 0x003F) & 0xF0));
+    }
+    Regs user;
+    pc.Intr(0x1C, user);
+    pc.Out8(0x20, 0x20);
+}
+
+uint8_t Bcd(unsigned v) { return uint8_t(((v / 10) << 4) | (v % 10)); }
+
+void TimeOfDay(Machine& pc, Regs& r) {
+    auto& m = pc.mem;
+    pc.Sti();
+    switch (r.AH()) {
+    case 0x00: {
+        const uint32_t ticks = m.Dword(kDataSeg, kTickCount);
+        r.cx = uint16_t(ticks >> 16);
+        r.dx = uint16_t(ticks);
+        r.SetAL(m.Byte(kDataSeg, kMidnight));
+        m.SetByte(kDataSeg, kMidnight, 0);
+        break;
+    }
+    case 0x01:
+        m.SetDword(kDataSeg, kTickCount, (uint32_t(r.cx) << 16) | r.dx);
+        m.SetByte(kDataSeg, kMidnight, 0);
+        break;
+    case 0x02: {  // the real-time clock, read from the same count
+        const uint32_t seconds = uint32_t(uint64_t(m.Dword(kDataSeg, kTickCount)) * 65536 / machine::kPitHz);
+        r.SetCH(Bcd(seconds / 3600));
+        r.SetCL(Bcd(seconds / 60 % 60));
+        r.SetDH(Bcd(seconds % 60));
+        r.SetDL(0);
+        r.SetCarry(false);
+        break;
+    }
+    default:
+        r.SetCarry(true);
+        break;
+    }
+}
+
+}  // namespace
+
+uint32_t TicksFromSeconds(uint32_t seconds) { return uint32_t(uint64_t(seconds) * machine::kPitHz / 65536); }
+
+void InstallTimerBios(Machine& pc, uint32_t bootTicks) {
+    pc.mem.SetDword(kDataSeg, kTickCount, bootTicks);
+    pc.SetVector(0x08, pc.AddPlatformService("int 08h", [&pc](Regs& r) { TimerInterrupt(pc, r); }));
+    pc.SetVector(0x1A, pc.AddPlatformService("int 1Ah", [&pc](Regs& r) { TimeOfDay(pc, r); }));
+}
+
+}  // namespace bios
