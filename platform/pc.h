@@ -1,0 +1,35 @@
+// platform/pc.h: the assembled virtual PC: the core and every device and service, wired together.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/devices/keyboard_controller.h"
+#include "platform/devices/pit.h"
+#include "platform/machine/machine.h"
+
+namespace platform {
+
+// How the machine is configured (from the larkspire options).
+struct PcConfig {
+    // Seconds since midnight and the date the clock starts at.
+    uint32_t bootSeconds = 9 * 3600;
+    uint16_t year = 1993;
+    uint8_t month = 5, day = 7;
+};
+
+class VirtualPc {
+public:
+    explicit VirtualPc(const PcConfig& config);
+    ~VirtualPc();
+    VirtualPc(const VirtualPc&) = delete;
+    VirtualPc& operator=(const VirtualPc&) = delete;
+
+    const PcConfig config;
+    machine::Machine pc;
+    devices::Pit pit;
+    devices::KeyboardController keyboard;
+};
+
+}  // namespace platform
