@@ -63,6 +63,8 @@ public:
     void SetByte(FarPtr p, uint8_t v) { Write8(p.Linear(), v); }
     uint16_t Word(FarPtr p) { return Read16(p.Linear()); }
     void SetWord(FarPtr p, uint16_t v) { Write16(p.Linear(), v); }
+    uint32_t Dword(FarPtr p) { return Read32(p.Linear()); }
+    void SetDword(FarPtr p, uint32_t v) { Write32(p.Linear(), v); }
 
     // Block moves that honour the A000h window.
     void ReadBlock(uint32_t linear, std::span<uint8_t> out);

@@ -1,0 +1,271 @@
+// platform/dos/dos.cpp: the int 21h dispatcher, vectors, date and time, version and memory calls.
+#include "platform/dos/dos.h"
+
+#include <sys/statvfs.h>
+
+namespace dos {
+
+using machine::FarPtr;
+using machine::Regs;
+
+namespace {
+
+// Keeps InDOS raised for the length of a DOS call, however it ends.
+class InDosGuard {
+public:
+    explicit InDosGuard(machine::Memory& m) : m_(m) {
+        m_.SetByte(kDosDataSeg, kInDosOff, uint8_t(m_.Byte(kDosDataSeg, kInDosOff) + 1));
+    }
+    ~InDosGuard() { m_.SetByte(kDosDataSeg, kInDosOff, uint8_t(m_.Byte(kDosDataSeg, kInDosOff) - 1)); }
+    InDosGuard(const InDosGuard&) = delete;
+    InDosGuard& operator=(const InDosGuard&) = delete;
+
+private:
+    machine::Memory& m_;
+};
+
+bool LeapYear(unsigned y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+unsigned DaysInMonth(unsigned y, unsigned m) {
+    static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && LeapYear(y) ? 29 : kDays[m - 1];
+}
+
+// 0 = Sunday.
+unsigned Weekday(unsigned y, unsigned m, unsigned d) {
+    static constexpr unsigned kOffsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    if (m < 3) y -= 1;
+    return (y + y / 4 - y / 100 + y / 400 + kOffsets[m - 1] + d) % 7;
+}
+
+}  // namespace
+
+Dos::Dos(machine::Machine& pc, const ProgramTable& programs) : pc_(pc), programs_(programs) {}
+
+void Dos::SetDate(uint16_t year, uint8_t month, uint8_t day) {
+    year_ = year;
+    month_ = month;
+    day_ = day;
+}
+
+void Dos::Fail(Regs& r, DosError e) {
+    r.ax = e;
+    r.SetCarry(true);
+    extendedError_ = e;
+}
+
+void Dos::Int21(Regs& r) {
+    pc_.Sti();
+    const uint8_t fn = r.AH();
+    // These never count as being inside DOS: resident programs call them from their handlers.
+    if (fn == 0x33 || fn == 0x50 || fn == 0x51 || fn == 0x62) {
+        Dispatch(r);
+        return;
+    }
+    InDosGuard inDos(pc_.mem);
+    Dispatch(r);
+}
+
+void Dos::Dispatch(Regs& r) {
+    if (ConsoleService(r) || FileService(r) || ProcessService(r) || MemoryService(r) || MiscService(r)) return;
+    r.SetAL(0);
+    Fail(r, kErrInvalidFunction);
+}
+
+bool Dos::MemoryService(Regs& r) {
+    uint16_t seg = 0, largest = 0;
+    DosError e;
+    switch (r.AH()) {
+    case 0x48:
+        e = Allocate(r.bx, seg, largest);
+        if (e == kErrNone) r.ax = seg;
+        else r.bx = largest;
+        break;
+    case 0x49:
+        e = Free(r.es);
+        break;
+    case 0x4A:
+        e = Resize(r.es, r.bx, largest);
+        if (e == kErrNoMemory) r.bx = largest;
+        break;
+    default:
+        return false;
+    }
+    if (e != kErrNone) Fail(r, e);
+    else Ok(r);
+    return true;
+}
+
+bool Dos::MiscService(Regs& r) {
+    switch (r.AH()) {
+    case 0x25:
+        pc_.SetVector(r.AL(), r.DsDx());
+        return true;
+    case 0x35: {
+        const FarPtr v = pc_.GetVector(r.AL());
+        r.es = v.seg;
+        r.bx = v.off;
+        return true;
+    }
+    case 0x2A:
+    case 0x2C: {
+        Regs t;
+        t.SetAH(0x00);
+        pc_.Intr(0x1A, t);
+        if (t.AL() != 0) {  // the BIOS passed midnight: DOS moves its date on
+            if (++day_ > DaysInMonth(year_, month_)) {
+                day_ = 1;
+                if (++month_ > 12) {
+                    month_ = 1;
+                    ++year_;
+                }
+            }
+        }
+        if (r.AH() == 0x2A) {
+            r.cx = year_;
+            r.SetDH(month_);
+            r.SetDL(day_);
+            r.SetAL(uint8_t(Weekday(year_, month_, day_)));
+            return true;
+        }
+        const uint64_t ticks = (uint64_t(t.cx) << 16) | t.dx;
+        const uint64_t hundredths = ticks * 65536 * 100 / machine::kPitHz;
+        r.SetCH(uint8_t(hundredths / 360000));
+        r.SetCL(uint8_t(hundredths / 6000 % 60));
+        r.SetDH(uint8_t(hundredths / 100 % 60));
+        r.SetDL(uint8_t(hundredths % 100));
+        return true;
+    }
+    case 0x2B:
+        if (r.cx < 1980 || r.cx > 2099 || r.DH() < 1 || r.DH() > 12 || r.DL() < 1 ||
+            r.DL() > DaysInMonth(r.cx, r.DH())) {
+            r.SetAL(0xFF);
+            return true;
+        }
+        SetDate(r.cx, r.DH(), r.DL());
+        r.SetAL(0);
+        return true;
+    case 0x2D: {
+        if (r.CH() > 23 || r.CL() > 59 || r.DH() > 59 || r.DL() > 99) {
+            r.SetAL(0xFF);
+            return true;
+        }
+        const uint64_t hundredths = (uint64_t(r.CH()) * 3600 + r.CL() * 60 + r.DH()) * 100 + r.DL();
+        const uint32_t ticks = uint32_t(hundredths * machine::kPitHz / 65536 / 100);
+        Regs t;
+        t.SetAH(0x01);
+        t.cx = uint16_t(ticks >> 16);
+        t.dx = uint16_t(ticks);
+        pc_.Intr(0x1A, t);
+        r.SetAL(0);
+        return true;
+    }
+    case 0x30:
+        r.ax = 0x0005;  // DOS 5.00
+        r.bx = 0xFF00;
+        r.cx = 0;
+        return true;
+    case 0x33:
+        switch (r.AL()) {
+        case 0x00: r.SetDL(breakCheck_ ? 1 : 0); break;
+        case 0x01: breakCheck_ = r.DL() != 0; break;
+        case 0x05: r.SetDL(3); break;
+        case 0x06: r.bx = 0x0005; r.dx = 0; break;
+        default: r.SetAL(0xFF); break;
+        }
+        return true;
+    case 0x34:
+        r.es = kDosDataSeg;
+        r.bx = kInDosOff;
+        return true;
+    case 0x36: {
+        const int drive = r.DL() == 0 ? fs.currentDrive : r.DL() - 1;
+        const Drive* d = fs.GetDrive(drive);
+        struct statvfs st {};
+        if (d == nullptr || ::statvfs(d->root.c_str(), &st) != 0) {
+            r.ax = 0xFFFF;
+            return true;
+        }
+        // 64 sectors of 512 bytes a cluster; the counts stay below 2 GB as DOS can show them.
+        constexpr uint64_t kCluster = 64 * 512;
+        r.ax = 64;
+        r.cx = 512;
+        r.bx = uint16_t(std::min<uint64_t>(uint64_t(st.f_bavail) * st.f_frsize / kCluster, 0xFFFF));
+        r.dx = uint16_t(std::min<uint64_t>(uint64_t(st.f_blocks) * st.f_frsize / kCluster, 0xFFFF));
+        return true;
+    }
+    case 0x44:
+        return IoctlService(r);
+    case 0x59:
+        r.ax = extendedError_;
+        r.bx = 0x0101;
+        r.SetCH(1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Dos::IoctlService(Regs& r) {
+    switch (r.AL()) {
+    case 0x00:
+    case 0x01: {
+        auto f = HandleFile(r.bx);
+        if (!f) {
+            Fail(r, kErrInvalidHandle);
+            return true;
+        }
+        if (f->device == DeviceKind::None) {
+            if (r.AL() == 0x01) {
+                Fail(r, kErrInvalidFunction);
+                return true;
+            }
+            r.dx = uint16_t(f->dosPath.empty() ? 2 : f->dosPath[0] - 'A');
+            Ok(r);
+            return true;
+        }
+        if (r.AL() == 0x01) {
+            f->raw = (r.DL() & 0x20) != 0;
+            Ok(r);
+            return true;
+        }
+        uint16_t info = 0x80;
+        if (f->device == DeviceKind::Con) info |= 0x03;
+        if (f->device == DeviceKind::Nul) info |= 0x04;
+        if (f->raw) info |= 0x20;
+        r.dx = info;
+        Ok(r);
+        return true;
+    }
+    case 0x08: {
+        const int drive = r.BL() == 0 ? fs.currentDrive : r.BL() - 1;
+        if (!fs.DriveValid(drive)) {
+            Fail(r, kErrInvalidDrive);
+            return true;
+        }
+        r.ax = drive < 2 ? 0 : 1;
+        Ok(r);
+        return true;
+    }
+    default:
+        Fail(r, kErrInvalidFunction);
+        return true;
+    }
+}
+
+void Dos::InstallVectors() {
+    pc_.mem.SetByte(kDosDataSeg, kInDosOff, 0);
+    pc_.SetVector(0x21, pc_.AddPlatformService("int 21h", [this](Regs& r) { Int21(r); }));
+    pc_.SetVector(0x20, pc_.AddPlatformService("int 20h", [this](Regs&) { Terminate(0, machine::ExitKind::Normal, 0); }));
+    pc_.SetVector(0x27, pc_.AddPlatformService("int 27h", [this](Regs& r) {
+        Terminate(0, machine::ExitKind::Resident, uint16_t((uint32_t(r.dx) + 15) / 16));
+    }));
+    // The default critical-error handler fails the call.
+    pc_.SetVector(0x24, pc_.AddPlatformService("int 24h", [](Regs& r) { r.SetAL(3); }));
+    pc_.SetVector(0x22, pc_.IretStub());
+    pc_.SetVector(0x23, pc_.IretStub());
+    pc_.SetVector(0x28, pc_.IretStub());
+    pc_.SetVector(0x2F, pc_.IretStub());
+}
+
+}  // namespace dos
