@@ -5,8 +5,13 @@
 
 namespace platform {
 
-VirtualPc::VirtualPc(const PcConfig& cfg) : config(cfg), pit(pc), keyboard(pc) {
+VirtualPc::VirtualPc(const PcConfig& cfg, const dos::ProgramTable& programs)
+    : config(cfg), pit(pc), keyboard(pc), dos(pc, programs) {
     bios::InstallCoreBios(pc, bios::TicksFromSeconds(cfg.bootSeconds));
+    dos.fs.MapDrive('C', cfg.issueDir);
+    for (const auto& [letter, dir] : cfg.drives) dos.fs.MapDrive(letter, dir);
+    dos.SetDate(cfg.year, cfg.month, cfg.day);
+    dos.Install();
 }
 
 VirtualPc::~VirtualPc() = default;

@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/devices/keyboard_controller.h"
 #include "platform/devices/pit.h"
+#include "platform/dos/dos.h"
 #include "platform/machine/machine.h"
 
 namespace platform {
@@ -17,11 +20,14 @@ struct PcConfig {
     uint32_t bootSeconds = 9 * 3600;
     uint16_t year = 1993;
     uint8_t month = 5, day = 7;
+    // The folder that is drive C:, and further drives ('D' -> folder).
+    std::string issueDir = ".";
+    std::vector<std::pair<char, std::string>> drives;
 };
 
 class VirtualPc {
 public:
-    explicit VirtualPc(const PcConfig& config);
+    VirtualPc(const PcConfig& config, const dos::ProgramTable& programs);
     ~VirtualPc();
     VirtualPc(const VirtualPc&) = delete;
     VirtualPc& operator=(const VirtualPc&) = delete;
@@ -30,6 +36,7 @@ public:
     machine::Machine pc;
     devices::Pit pit;
     devices::KeyboardController keyboard;
+    dos::Dos dos;
 };
 
 }  // namespace platform

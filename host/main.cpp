@@ -1,0 +1,21 @@
+// host/main.cpp: the larkspire command.
+#include <iostream>
+
+#include "host/headless.h"
+#include "host/options.h"
+#include "host/programs.h"
+#include "host/session.h"
+
+int main(int argc, char** argv) {
+    host::Options options;
+    std::string error;
+    if (!host::ParseOptions(argc, argv, options, error)) {
+        std::cerr << "larkspire: " << error << "\n" << "Try 'larkspire --help'.\n";
+        return 2;
+    }
+    if (options.help) {
+        std::cout << host::Usage() << "\n" << host::ScriptHelp(host::VerbTable{});
+        return 0;
+    }
+    return host::RunSession(options, LARKSPIRE_ISSUE_DIR);
+}

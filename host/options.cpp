@@ -1,0 +1,124 @@
+// host/options.cpp: parsing the larkspire command line.
+#include "host/options.h"
+
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+
+namespace host {
+
+namespace {
+bool ParseClock(const std::string& s, platform::PcConfig& cfg) {
+    if (s == "host") {
+        const std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&now, &tm);
+        cfg.year = uint16_t(tm.tm_year + 1900);
+        cfg.month = uint8_t(tm.tm_mon + 1);
+        cfg.day = uint8_t(tm.tm_mday);
+        cfg.bootSeconds = uint32_t(tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec);
+        return true;
+    }
+    unsigned y, mo, d, h, mi, sec;
+    char tail;
+    if (std::sscanf(s.c_str(), "%4u-%2u-%2u %2u:%2u:%2u%c", &y, &mo, &d, &h, &mi, &sec, &tail) != 6) return false;
+    if (y < 1980 || y > 2099 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || sec > 59) return false;
+    cfg.year = uint16_t(y);
+    cfg.month = uint8_t(mo);
+    cfg.day = uint8_t(d);
+    cfg.bootSeconds = h * 3600 + mi * 60 + sec;
+    return true;
+}
+}  // namespace
+
+bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
+    int i = 1;
+    auto value = [&](const std::string& name, std::string& into) {
+        if (i + 1 >= argc) {
+            error = name + " needs a value";
+            return false;
+        }
+        into = argv[++i];
+        return true;
+    };
+    for (; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--script") {
+            if (!value(a, out.script)) return false;
+        } else if (a == "--clock") {
+            if (!value(a, out.clock)) return false;
+        } else if (a == "--issue") {
+            if (!value(a, out.issueDir)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(a, out.screenshot)) return false;
+        } else if (a == "--textdump") {
+            if (!value(a, out.textdump)) return false;
+        } else if (a == "--sound-log") {
+            if (!value(a, out.soundLog)) return false;
+        } else if (a == "--printer") {
+            if (!value(a, out.printer)) return false;
+        } else if (a == "--drive") {
+            std::string spec;
+            if (!value(a, spec)) return false;
+            if (spec.size() < 3 || spec[1] != '=' || !std::isalpha(uint8_t(spec[0]))) {
+                error = "--drive takes LETTER=FOLDER, as in --drive D=/tmp/disk";
+                return false;
+            }
+            out.drives.emplace_back(char(std::toupper(uint8_t(spec[0]))), spec.substr(2));
+        } else if (a.rfind("--", 0) == 0) {
+            error = "unknown option " + a;
+            return false;
+        } else if (a == "run") {
+            if (i + 1 >= argc) {
+                error = "run needs a program name";
+                return false;
+            }
+            out.verb = Options::Verb::Run;
+            out.program = argv[++i];
+            for (++i; i < argc; ++i) out.args.emplace_back(argv[i]);
+            break;
+        } else if (a == "dos") {
+            out.verb = Options::Verb::Dos;
+        } else {
+            error = "unknown command " + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool MakeConfig(const Options& o, platform::PcConfig& cfg, std::string& error) {
+    const std::string clock = o.clock.empty() ? (o.headless ? "1993-05-07 09:00:00" : "host") : o.clock;
+    if (!ParseClock(clock, cfg)) {
+        error = "--clock takes \"YYYY-MM-DD HH:MM:SS\" (1980-2099) or host";
+        return false;
+    }
+    if (!o.issueDir.empty()) cfg.issueDir = o.issueDir;
+    cfg.drives = o.drives;
+    return true;
+}
+
+std::string Usage() {
+    return "usage: larkspire [OPTIONS]                  start the issue under its executive\n"
+           "       larkspire [OPTIONS] run NAME [ARGS]  run NAME.EXE from drive C: with a command line\n"
+           "       larkspire [OPTIONS] dos              open a DOS prompt\n"
+           "\n"
+           "options:\n"
+           "  --issue DIR          the folder that is drive C: (default: the built issue folder)\n"
+           "  --drive X=DIR        map another drive letter onto a folder\n"
+           "  --headless           run with no window; time passes only as the program polls and waits\n"
+           "  --script FILE        the timeline of keys and captures for a headless run (below)\n"
+           "  --clock WHEN         \"YYYY-MM-DD HH:MM:SS\" or host (default: 1993-05-07 09:00:00\n"
+           "                       headless, the host's local time in the window)\n"
+           "  --help               this text\n"
+           "\n"
+           "Exit status: the program's exit code; 124 when the script is spent and the program waits\n"
+           "for input; 125 when the virtual PC faults; 127 when the program cannot be started;\n"
+           "2 for a wrong command line or script.\n";
+}
+
+}  // namespace host

@@ -1,0 +1,125 @@
+// host/session.cpp: building the machine, running the program, reporting how it ended.
+#include "host/session.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "host/cp437.h"
+#include "host/headless.h"
+#include "host/programs.h"
+
+namespace host {
+
+namespace {
+constexpr int kStatusUsage = 2;
+constexpr int kStatusNotStarted = 127;
+constexpr size_t kMaxScriptBytes = 1 << 20;
+
+std::string DosErrorText(dos::DosError e) {
+    switch (e) {
+    case dos::kErrFileNotFound: return "file not found";
+    case dos::kErrPathNotFound: return "path not found";
+    case dos::kErrNoMemory: return "not enough memory";
+    case dos::kErrBadFormat: return "not a program of this issue";
+    case dos::kErrAccessDenied: return "access denied";
+    default: return "DOS error " + std::to_string(e);
+    }
+}
+
+bool ReadScript(const std::string& path, const VerbTable& verbs, Script& script, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the script " + path;
+        return false;
+    }
+    std::string text(kMaxScriptBytes + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(size_t(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+        error = "the script " + path + " is larger than 1 MB";
+        return false;
+    }
+    return ParseScript(text, verbs, script, error);
+}
+}  // namespace
+
+int RunProgram(platform::VirtualPc& vpc, const std::string& name, const std::vector<std::string>& args,
+               std::string& message) {
+    std::string path = name;
+    if (path.find_first_of(".\\:") == std::string::npos) path = "C:\\" + path + ".EXE";
+    std::string tail;
+    for (const auto& a : args) tail += " " + a;
+    if (tail.size() > 126) {
+        message = "the command line is longer than DOS allows (126 characters)";
+        return kStatusNotStarted;
+    }
+    const dos::ExecResult r = vpc.dos.Exec(path, tail);
+    if (r.error != dos::kErrNone) {
+        message = "cannot run " + name + ": " + DosErrorText(r.error);
+        return kStatusNotStarted;
+    }
+    return r.exitCode;
+}
+
+VerbTable MakeVerbs(platform::VirtualPc&) { return VerbTable{}; }
+
+int RunSession(const Options& o, const std::string& defaultIssueDir) {
+    platform::PcConfig cfg;
+    cfg.issueDir = defaultIssueDir;
+    std::string error;
+    if (!MakeConfig(o, cfg, error)) {
+        std::cerr << "larkspire: " << error << "\n";
+        return kStatusUsage;
+    }
+    const dos::ProgramTable programs = IssuePrograms();
+    platform::VirtualPc vpc(cfg, programs);
+    const VerbTable verbs = MakeVerbs(vpc);
+    Script script;
+    if (!o.script.empty() && !ReadScript(o.script, verbs, script, error)) {
+        std::cerr << "larkspire: " << error << "\n";
+        return kStatusUsage;
+    }
+    if (!o.headless) {
+        std::cerr << "larkspire: this build has no window front end yet; run with --headless\n";
+        return kStatusUsage;
+    }
+    ScriptRunner runner(vpc, std::move(script), verbs);
+    vpc.pc.SetHost(&runner);
+    vpc.dos.onConsoleOut = [](uint8_t c) {
+        if (c == '\r') return;
+        std::cout << Cp437ToUtf8(c == '\n' ? uint8_t('\n') : c);
+    };
+    int status = 0;
+    std::string message;
+    try {
+        switch (o.verb) {
+        case Options::Verb::Run:
+            status = RunProgram(vpc, o.program, o.args, message);
+            break;
+        case Options::Verb::Issue:
+            message = "this issue has no menu yet: run a program with 'larkspire run NAME'";
+            status = kStatusNotStarted;
+            break;
+        case Options::Verb::Dos:
+            message = "the DOS prompt is not built yet";
+            status = kStatusNotStarted;
+            break;
+        }
+    } catch (const machine::RunStop& s) {
+        status = s.status;
+        message = s.message;
+    } catch (const machine::MachineFault& f) {
+        status = kStatusMachineFault;
+        message = "the virtual PC faulted: " + f.what;
+    } catch (const machine::MemoryFault& f) {
+        status = kStatusMachineFault;
+        message = "the virtual PC faulted: " + f.what;
+    }
+    std::cout.flush();
+    if (!message.empty()) std::cerr << "larkspire: " << message << "\n";
+    return status;
+}
+
+}  // namespace host
