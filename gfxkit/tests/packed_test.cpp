@@ -1,0 +1,273 @@
+// Tests of the packed-picture decoders against hand-assembled streams, through memory and DOS.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gfxkit/packed.h"
+#include "tools/packers.h"
+
+namespace {
+
+using gfxkit::LzwDecode;
+using gfxkit::LzwMemorySource;
+using gfxkit::LzwResult;
+using gfxkit::LzwStatus;
+using Bytes = std::vector<uint8_t>;
+
+// The width of the k-th code after a clear, written out as the decoder's thresholds.
+int WidthAt(uint32_t k) {
+    if (k < 256) return 9;
+    if (k < 768) return 10;
+    if (k < 1792) return 11;
+    if (k < 3840) return 12;
+    return 13;
+}
+
+// Packs (code, width) pairs least significant bit first.
+Bytes Assemble(const std::vector<std::pair<uint32_t, int>>& codes) {
+    Bytes out;
+    uint64_t acc = 0;
+    int bits = 0;
+    for (auto [code, width] : codes) {
+        acc |= uint64_t(code) << bits;
+        for (bits += width; bits >= 8; bits -= 8, acc >>= 8) out.push_back(uint8_t(acc));
+    }
+    if (bits > 0) out.push_back(uint8_t(acc));
+    return out;
+}
+
+// A clear, then each code with its width by position, then the end.
+std::vector<std::pair<uint32_t, int>> AfterClear(const std::vector<uint32_t>& codes) {
+    std::vector<std::pair<uint32_t, int>> out{{256, 9}};
+    uint32_t k = 0;
+    for (uint32_t c : codes) out.push_back({c, WidthAt(++k)});
+    out.push_back({257, WidthAt(++k)});
+    return out;
+}
+
+// Bytes with no adjacent pair repeated, so an encoder sends every byte as its own code
+// (a prefix of the de Bruijn sequence of pairs: always the largest byte not yet used).
+Bytes NoRepeatedPairs(size_t n) {
+    std::vector<std::vector<bool>> used(256, std::vector<bool>(256));
+    Bytes out{0};
+    while (out.size() < n) {
+        int b = 255;
+        while (used[out.back()][b]) --b;
+        used[out.back()][b] = true;
+        out.push_back(uint8_t(b));
+    }
+    return out;
+}
+
+struct Decoded {
+    LzwStatus status;
+    Bytes bytes;
+    LzwResult result;
+};
+
+Decoded DecodeMemory(const Bytes& stream, size_t capacity = 1 << 20, uint16_t maxBits = 13) {
+    Bytes workspace(gfxkit::kLzwWorkspaceBytes), out(capacity);
+    LzwMemorySource src(stream);
+    Decoded d;
+    d.status = LzwDecode(src, workspace, out, maxBits, d.result);
+    out.resize(d.result.count);
+    d.bytes = out;
+    return d;
+}
+
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+struct StreamCase {
+    const char* what;
+    Bytes stream;
+    LzwStatus status;
+    std::string output;
+};
+
+TEST(Lzw, HandAssembledStreams) {
+    const std::vector<StreamCase> cases = {
+        {"clear, 41h, end", {0x00, 0x83, 0x04, 0x04}, LzwStatus::Ok, "A"},
+        {"a code equal to the next entry", {0x00, 0xC3, 0x08, 0x0C, 0x08}, LzwStatus::Ok, "aaa"},
+        {"cScSc", {0x00, 0xC3, 0x88, 0x11, 0x48, 0x30, 0x20}, LzwStatus::Ok, "abababa"},
+        {"what follows the end is not read", {0x00, 0x83, 0x04, 0x04, 0xFF, 0xFF}, LzwStatus::Ok, "A"},
+        {"a clear directly followed by the end", Assemble({{256, 9}, {257, 9}}), LzwStatus::Damaged, ""},
+        {"no clear first", Assemble({{0x41, 9}, {257, 9}}), LzwStatus::Damaged, ""},
+        {"a code past the next entry", Assemble(AfterClear({0x41, 259})), LzwStatus::Damaged, "A"},
+        {"no end code", Assemble({{256, 9}, {0x41, 9}, {0x42, 9}}), LzwStatus::Damaged, "AB"},
+        {"empty", {}, LzwStatus::Damaged, ""},
+    };
+    for (const auto& c : cases) {
+        const Decoded d = DecodeMemory(c.stream);
+        EXPECT_EQ(d.status, c.status) << c.what;
+        EXPECT_EQ(std::string(d.bytes.begin(), d.bytes.end()), c.output) << c.what;
+        EXPECT_EQ(d.result.crc, gfxkit::Crc16(d.bytes)) << c.what;
+    }
+}
+
+TEST(Lzw, CrcCheckValueAndSingleByteResult) {
+    EXPECT_EQ(gfxkit::Crc16(Text("123456789")), 0x31C3);
+    const Decoded d = DecodeMemory({0x00, 0x83, 0x04, 0x04});
+    EXPECT_EQ(d.result.count, 1u);
+    EXPECT_EQ(d.result.crc, gfxkit::Crc16(Text("A")));
+}
+
+TEST(Lzw, CodesWidenToTenBitsOnceEntry511IsAdded) {
+    // 300 byte codes, then a reference to entry 258 (the first two bytes) at 10 bits.
+    Bytes plain = NoRepeatedPairs(300);
+    std::vector<uint32_t> codes(plain.begin(), plain.end());
+    codes.push_back(258);
+    const Bytes stream = Assemble(AfterClear(codes));
+    Bytes expected = plain;
+    expected.push_back(plain[0]);
+    expected.push_back(plain[1]);
+    const Decoded d = DecodeMemory(stream);
+    ASSERT_EQ(d.status, LzwStatus::Ok);
+    EXPECT_EQ(d.bytes, expected);
+    // The encoder sends exactly this stream for the plain bytes alone.
+    codes.pop_back();
+    EXPECT_EQ(tools::LzwEncode(plain), Assemble(AfterClear(codes)));
+}
+
+TEST(Lzw, WidthStaysThirteenPastCode8191) {
+    const Bytes plain = NoRepeatedPairs(9000);
+    const Bytes stream = Assemble(AfterClear(std::vector<uint32_t>(plain.begin(), plain.end())));
+    const Decoded d = DecodeMemory(stream);
+    ASSERT_EQ(d.status, LzwStatus::Ok);
+    EXPECT_EQ(d.bytes, plain);
+    // With a smaller maximum the same stream reads wrongly: the width is the caller's to cap.
+    EXPECT_NE(DecodeMemory(stream, 1 << 20, 12).bytes, plain);
+}
+
+TEST(Lzw, OutputStopsAtItsBound) {
+    const Bytes plain(100, 0x55);
+    const Bytes stream = tools::LzwEncode(plain);
+    Bytes workspace(gfxkit::kLzwWorkspaceBytes), out(16, 0xEE);
+    LzwMemorySource src(stream);
+    LzwResult res;
+    EXPECT_EQ(LzwDecode(src, workspace, std::span(out).first(10), 13, res), LzwStatus::Damaged);
+    EXPECT_EQ(res.count, 10u);
+    EXPECT_EQ(out[9], 0x55);
+    EXPECT_EQ(out[10], 0xEE);
+}
+
+// A DOS file of the virtual PC: seek and read on one handle, with a read that can be made to fail.
+struct FakeDos {
+    machine::Machine pc;
+    Bytes file;
+    uint32_t pos = 0;
+    int reads = 0;
+    int failRead = -1;   // the read (0-based) that fails
+    std::string printed;
+    std::vector<uint16_t> videoCalls;
+
+    FakeDos() {
+        pc.SetVector(0x21, pc.AddPlatformService("dos", [this](machine::Regs& r) { Dos(r); }));
+        pc.SetVector(0x10, pc.AddPlatformService("video", [this](machine::Regs& r) {
+            videoCalls.push_back(r.ax);
+            if (r.AH() == 0x08) r.ax = 0x1720;
+        }));
+    }
+    void Dos(machine::Regs& r) {
+        r.SetCarry(false);
+        if (r.AH() == 0x42) {
+            pos = uint32_t(r.cx) << 16 | r.dx;
+        } else if (r.AH() == 0x3F) {
+            if (reads++ == failRead) return r.SetCarry(true), void(r.ax = 5);
+            const uint32_t n = pos < file.size() ? std::min<uint32_t>(r.cx, uint32_t(file.size() - pos)) : 0;
+            pc.mem.WriteBlock(machine::Memory::Lin(r.ds, r.dx), std::span(file).subspan(pos, n));
+            pos += n;
+            r.ax = uint16_t(n);
+        } else if (r.AH() == 0x09) {
+            for (uint32_t a = r.DsDx().Linear(); pc.mem.Read8(a) != '$'; ++a) printed += char(pc.mem.Read8(a));
+        }
+    }
+};
+
+constexpr uint16_t kWorkSeg = 0x2000, kOutSeg = 0x3000;
+
+TEST(Lzw, RefillAtByte8187ReadsAsIfWholeFile) {
+    const Bytes plain = NoRepeatedPairs(6000);
+    const Bytes stream = Assemble(AfterClear(std::vector<uint32_t>(plain.begin(), plain.end())));
+    ASSERT_GT(stream.size(), 8192u);
+    FakeDos dos;
+    dos.file = Bytes(100, 0xAA);   // the stream starts at a position inside the file
+    dos.file.insert(dos.file.end(), stream.begin(), stream.end());
+    const machine::FarPtr result{0x100, 0x1000};
+    const uint16_t rc = gfxkit::LzwDecompress(dos.pc, 7, {0, kOutSeg}, 100, result, kWorkSeg, 13, 0x10000);
+    EXPECT_EQ(rc, gfxkit::kLzwDone);
+    EXPECT_GE(dos.reads, 2);
+    EXPECT_EQ(dos.pc.mem.Read32(result.Linear() + 2), plain.size());
+    EXPECT_EQ(dos.pc.mem.Word(result), gfxkit::Crc16(plain));
+    Bytes out(plain.size());
+    dos.pc.mem.ReadBlock(machine::Memory::Lin(kOutSeg, 0), out);
+    EXPECT_EQ(out, plain);
+}
+
+TEST(Lzw, ReadErrorReportsAndReturnsZero) {
+    const Bytes plain = NoRepeatedPairs(6000);
+    FakeDos dos;
+    dos.file = Assemble(AfterClear(std::vector<uint32_t>(plain.begin(), plain.end())));
+    dos.failRead = 1;
+    const machine::FarPtr result{0x100, 0x1000};
+    dos.pc.mem.SetWord(result, 0xBEEF);
+    EXPECT_EQ(gfxkit::LzwDecompress(dos.pc, 7, {0, kOutSeg}, 0, result, kWorkSeg, 13, 0x10000), 0);
+    EXPECT_EQ(dos.printed,
+              "\r\n\n\aSEVERE DISK I/O ERROR IN MODULE: DECOMPRESS\r\n\n"
+              "CLEANING UP AND RETURNING TO CALLING ROUTINE\r\n\n\a");
+    EXPECT_EQ(dos.pc.mem.Word(result), 0xBEEF);
+    // The attribute at the cursor (17h here) clears the whole text screen.
+    EXPECT_EQ(dos.videoCalls, (std::vector<uint16_t>{0x0800, 0x0600}));
+}
+
+struct PackCase {
+    const char* what;
+    Bytes packed;
+    Bytes unpacked;
+    bool complete;
+};
+
+TEST(PackBits, ControlBytes) {
+    Bytes literal128(129, 0x11);
+    literal128[0] = 0x7F;
+    const std::vector<PackCase> cases = {
+        {"80h is no operation", {0x80}, {}, true},
+        {"81h repeats 128 times", {0x81, 0xAA}, Bytes(128, 0xAA), true},
+        {"FFh repeats twice", {0xFF, 0xAA}, {0xAA, 0xAA}, true},
+        {"00h copies one byte", {0x00, 0x42}, {0x42}, true},
+        {"7Fh copies 128 bytes", literal128, Bytes(128, 0x11), true},
+        {"a literal cut off by the end", {0x00, 0x42, 0x02, 0x01, 0x02}, {0x42}, false},
+        {"a repeat with no byte", {0xFE}, {}, false},
+    };
+    for (const auto& c : cases) {
+        Bytes out(200, 0xEE);
+        const auto res = gfxkit::PackUnpack(c.packed, out);
+        out.resize(res.produced);
+        EXPECT_EQ(out, c.unpacked) << c.what;
+        EXPECT_EQ(res.complete, c.complete) << c.what;
+    }
+}
+
+TEST(PackBits, NeverWritesPastTheDestination) {
+    Bytes out(12, 0xEE);
+    const auto res = gfxkit::PackUnpack(Bytes{0x81, 0xAA}, std::span(out).first(10));
+    EXPECT_EQ(res.produced, 10u);
+    EXPECT_FALSE(res.complete);
+    EXPECT_EQ(out[10], 0xEE);
+}
+
+TEST(PackBits, RowsAreStoredStrideApartAndTheLastPartialRowDropped) {
+    Bytes out(200, 0);
+    const auto res = gfxkit::PackUnpackRows(Bytes{0x06, 1, 2, 3, 4, 5, 6, 7}, out, 3, 80);
+    EXPECT_EQ(res.produced, 6u);
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + 4), (Bytes{1, 2, 3, 0}));
+    EXPECT_EQ(Bytes(out.begin() + 80, out.begin() + 84), (Bytes{4, 5, 6, 0}));
+    EXPECT_EQ(out[160], 0);
+    // A row that would not fit the destination is not stored.
+    Bytes small(90, 0);
+    EXPECT_FALSE(gfxkit::PackUnpackRows(Bytes{0x06, 1, 2, 3, 4, 5, 6, 7}, small, 3, 88).complete);
+    EXPECT_EQ(small[88], 0);
+    EXPECT_FALSE(gfxkit::PackUnpackRows(Bytes{0x00, 1}, out, 81, 81).complete);
+}
+
+}  // namespace
