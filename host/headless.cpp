@@ -73,7 +73,7 @@ void ScriptRunner::InputWait(machine::Machine& pc, machine::WaitKind kind) {
         return;
     }
     const uint64_t due = base_ + pendingWait_;
-    if (!Spent() || pc.Now() < due) return;
+    if (!Spent() || pc.Now() < due || vpc_.keyboard.Busy()) return;
     if (kind == machine::WaitKind::Block || pc.Now() >= due + settleTime) {
         throw machine::RunStop{kStatusScriptSpent, "the script is spent and " + RunningName() + " waits for input"};
     }

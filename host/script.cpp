@@ -82,6 +82,7 @@ bool ParseScript(const std::string& text, const VerbTable& verbs, Script& out, s
             const auto k = KeyByName(e.args[0]);
             if (!k) return fail("unknown key '" + e.args[0] + "'");
             e.scans = e.verb == "down" ? MakeBytes(*k) : BreakBytes(*k);
+            e.paced = true;
         } else if (e.verb == "scan") {
             if (nargs == 0) return fail("scan takes hexadecimal bytes, as in 'scan 1C 9C'");
             for (const auto& b : e.args) {
@@ -131,7 +132,7 @@ std::string ScriptHelp(const VerbTable& verbs) {
         "  wait TIME          let virtual time pass: 500ms, 2s, 18ticks\n"
         "  idle               the next command waits until the program waits for input\n";
     for (const auto& [name, v] : verbs) s += "  " + v.usage + "\n";
-    s += "Keys typed with key or type wait until the program has taken the previous key. Key names:\n"
+    s += "key, type, down and up wait until the program has taken the keys before them. Key names:\n"
          "  letters, digits and punctuation as themselves; f1-f12, esc, tab, enter, space, backspace,\n"
          "  up, down, left, right, home, end, pgup, pgdn, ins, del (the grey keys), kp0-kp9, kp., kp+,\n"
          "  kp-, kp*, kp/, kpenter, lshift, rshift, lctrl, rctrl, lalt, ralt (shift, ctrl, alt are the\n"

@@ -35,6 +35,7 @@ void InstallCoreBios(machine::Machine& pc, uint32_t bootTicks);
 
 // Time of day in ticks for a clock reading of seconds since midnight, as DOS and the BIOS count.
 uint32_t TicksFromSeconds(uint32_t seconds);
+uint32_t HundredthsFromTicks(uint32_t ticks);
 
 // Keyboard services, also used by the host to see whether the buffer has room.
 bool KeyBufferEmpty(machine::Machine& pc);

@@ -46,7 +46,7 @@ void TimeOfDay(Machine& pc, Regs& r) {
         m.SetByte(kDataSeg, kMidnight, 0);
         break;
     case 0x02: {  // the real-time clock, read from the same count
-        const uint32_t seconds = uint32_t(uint64_t(m.Dword(kDataSeg, kTickCount)) * 65536 / machine::kPitHz);
+        const uint32_t seconds = HundredthsFromTicks(m.Dword(kDataSeg, kTickCount)) / 100;
         r.SetCH(Bcd(seconds / 3600));
         r.SetCL(Bcd(seconds / 60 % 60));
         r.SetDH(Bcd(seconds % 60));
@@ -62,7 +62,14 @@ void TimeOfDay(Machine& pc, Regs& r) {
 
 }  // namespace
 
-uint32_t TicksFromSeconds(uint32_t seconds) { return uint32_t(uint64_t(seconds) * machine::kPitHz / 65536); }
+// DOS and the BIOS agree that a day is 1,573,040 ticks, so 9:00:00 reads back as 9:00:00.00.
+uint32_t TicksFromSeconds(uint32_t seconds) {
+    return uint32_t((uint64_t(seconds) * kTicksPerDay + 43200) / 86400);
+}
+
+uint32_t HundredthsFromTicks(uint32_t ticks) {
+    return uint32_t((uint64_t(ticks) * 8640000 + kTicksPerDay / 2) / kTicksPerDay);
+}
 
 void InstallTimerBios(Machine& pc, uint32_t bootTicks) {
     pc.mem.SetDword(kDataSeg, kTickCount, bootTicks);

@@ -3,6 +3,10 @@
 
 #include <sys/statvfs.h>
 
+#include <algorithm>
+
+#include "platform/bios/bios.h"
+
 namespace dos {
 
 using machine::FarPtr;
@@ -128,8 +132,7 @@ bool Dos::MiscService(Regs& r) {
             r.SetAL(uint8_t(Weekday(year_, month_, day_)));
             return true;
         }
-        const uint64_t ticks = (uint64_t(t.cx) << 16) | t.dx;
-        const uint64_t hundredths = ticks * 65536 * 100 / machine::kPitHz;
+        const uint32_t hundredths = std::min<uint32_t>(bios::HundredthsFromTicks((uint32_t(t.cx) << 16) | t.dx), 8639999);
         r.SetCH(uint8_t(hundredths / 360000));
         r.SetCL(uint8_t(hundredths / 6000 % 60));
         r.SetDH(uint8_t(hundredths / 100 % 60));
@@ -151,7 +154,7 @@ bool Dos::MiscService(Regs& r) {
             return true;
         }
         const uint64_t hundredths = (uint64_t(r.CH()) * 3600 + r.CL() * 60 + r.DH()) * 100 + r.DL();
-        const uint32_t ticks = uint32_t(hundredths * machine::kPitHz / 65536 / 100);
+        const uint32_t ticks = uint32_t((hundredths * bios::kTicksPerDay + 4320000) / 8640000);
         Regs t;
         t.SetAH(0x01);
         t.cx = uint16_t(ticks >> 16);

@@ -157,10 +157,21 @@ void Machine::DeliverHardware() {
 }
 
 void Machine::SafePoint() {
-    for (TimedDevice* d : timed_) {
-        if (d->NextEvent() <= now_) d->Service(now_);
+    // A device may have more to hand over once an interrupt ends (the keyboard's next byte).
+    for (int round = 0; round < 64; ++round) {
+        bool serviced = false;
+        for (TimedDevice* d : timed_) {
+            if (d->NextEvent() <= now_) {
+                d->Service(now_);
+                serviced = true;
+            }
+        }
+        if (!serviced || !interruptsOn_ || pic.Deliverable() < 0) {
+            DeliverHardware();
+            return;
+        }
+        DeliverHardware();
     }
-    DeliverHardware();
 }
 
 // ---- ports ----

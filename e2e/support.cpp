@@ -1,0 +1,66 @@
+// e2e/support.cpp: the test machine.
+#include "e2e/support.h"
+
+#include <fstream>
+#include <random>
+
+#include "platform/dos/exe_header.h"
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    std::random_device rd;
+    path_ = fs::temp_directory_path() / ("lks-test-" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+fs::path TempDir::Write(const std::string& relative, const std::string& bytes) const {
+    const fs::path p = path_ / relative;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p;
+}
+
+TestMachine::TestMachine(std::vector<machine::ProgramInfo> programs, platform::PcConfig config) {
+    for (const auto& p : programs) {
+        programs_.Add(p);
+        const auto header = dos::MakeExeHeader(p.name);
+        dir_.Write(std::string(p.name) + ".EXE", std::string(header.begin(), header.end()));
+    }
+    config.issueDir = dir_.Path().string();
+    vpc_ = std::make_unique<platform::VirtualPc>(config, programs_);
+}
+
+int TestMachine::Run(const std::string& name, const std::vector<std::string>& args, const std::string& scriptText) {
+    host::VerbTable verbs = host::MakeVerbs(*vpc_);
+    host::Script script;
+    std::string error;
+    if (!host::ParseScript(scriptText, verbs, script, error)) {
+        message_ = error;
+        return 2;
+    }
+    host::ScriptRunner runner(*vpc_, std::move(script), verbs);
+    vpc_->pc.SetHost(&runner);
+    message_.clear();
+    int status;
+    try {
+        status = host::RunProgram(*vpc_, name, args, message_);
+    } catch (const machine::RunStop& s) {
+        status = s.status;
+        message_ = s.message;
+    } catch (const machine::MachineFault& f) {
+        status = host::kStatusMachineFault;
+        message_ = f.what;
+    }
+    vpc_->pc.SetHost(nullptr);
+    return status;
+}
+
+}  // namespace e2e

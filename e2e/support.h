@@ -1,0 +1,53 @@
+// e2e/support.h: whole-program runs for tests: a temporary issue folder, a script, the outcome.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/headless.h"
+#include "host/session.h"
+#include "platform/pc.h"
+
+namespace e2e {
+
+// A temporary folder removed at the end of the test.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+    // Writes a file under the folder (creating folders on the way) and returns its path.
+    std::filesystem::path Write(const std::string& relative, const std::string& bytes) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// A machine on a temporary issue folder holding an executable for each registered program.
+class TestMachine {
+public:
+    explicit TestMachine(std::vector<machine::ProgramInfo> programs, platform::PcConfig config = {});
+
+    platform::VirtualPc& Pc() { return *vpc_; }
+    const std::filesystem::path& IssueDir() const { return dir_.Path(); }
+    const TempDir& Dir() const { return dir_; }
+
+    // Runs NAME with ARGS headless under the script; returns the exit status as larkspire would.
+    int Run(const std::string& name, const std::vector<std::string>& args = {}, const std::string& script = "");
+    // What the last run's end said (a fault, a spent script), and standard output so far.
+    const std::string& Message() const { return message_; }
+    std::string Output() const { return vpc_->dos.stdoutCapture; }
+
+private:
+    TempDir dir_;
+    dos::ProgramTable programs_;
+    std::unique_ptr<platform::VirtualPc> vpc_;
+    std::string message_;
+};
+
+}  // namespace e2e
