@@ -266,6 +266,47 @@ TEST(Keyboard, AHookedInt09SeesTheScanByteBeforeTheBios) {
     EXPECT_EQ(m.Output(), "2A/00 1E/02 9E/02 AA/02 1E41");
 }
 
+// ---- the console ----
+
+struct Idler {
+    int idleCalls = 0;
+};
+
+// Reads a line with 0Ah while counting int 28h, then echoes it with 09h and polls with 06h.
+int LineMain(Machine& pc) {
+    pc.SetVector(0x28, pc.AddProgramHandler([&pc](Regs&) { ++pc.State<Idler>().idleCalls; }));
+    const FarPtr buf = dos::HeapAlloc(pc, 64);
+    pc.mem.SetByte(buf, 8);   // room for 7 characters and the Enter
+    Regs r;
+    r.SetAH(0x0A);
+    r.ds = buf.seg;
+    r.dx = buf.off;
+    pc.Intr(0x21, r);
+    const uint8_t n = pc.mem.Byte(buf + 1);
+    std::string line;
+    for (uint8_t i = 0; i < n; ++i) line.push_back(char(pc.mem.Byte(buf + uint16_t(2 + i))));
+    const std::string text = "|" + line + "|" + std::to_string(pc.mem.Byte(buf + uint16_t(2 + n))) + "$";
+    for (size_t i = 0; i < text.size(); ++i) pc.mem.SetByte(buf + uint16_t(i), uint8_t(text[i]));
+    Regs out;
+    out.SetAH(0x09);
+    out.ds = buf.seg;
+    out.dx = buf.off;
+    pc.Intr(0x21, out);
+    Regs poll;
+    poll.SetAH(0x06);
+    poll.SetDL(0xFF);
+    pc.Intr(0x21, poll);
+    Say(pc, std::string(poll.Zero() ? " none" : " key") + (pc.State<Idler>().idleCalls > 0 ? " idle" : " busy"));
+    return 0;
+}
+
+TEST(Console, LineInputEditsAndDosIdlesWhileItWaits) {
+    e2e::TestMachine m({{"LINE", LineMain}});
+    // Backspace takes a character back; past seven characters the line is full.
+    ASSERT_EQ(m.Run("LINE", {}, "wait 1s\ntype abX\nkey backspace\ntype cdefghij\nkey enter\n"), 0) << m.Message();
+    EXPECT_EQ(m.Output(), "abX\b \bcdefg\r|abcdefg|13 none idle");
+}
+
 // ---- the runner ----
 
 TEST(Runner, ASpentScriptEndsAWaitingProgramAndRunsRepeatExactly) {

@@ -14,7 +14,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::cout << host::Usage() << "\n" << host::ScriptHelp(host::VerbTable{});
+        // The script verbs come from the machine's parts, so ask a machine for them.
+        const dos::ProgramTable programs = host::IssuePrograms();
+        platform::VirtualPc vpc(platform::PcConfig{}, programs);
+        std::cout << host::Usage() << "\n" << host::ScriptHelp(host::MakeVerbs(vpc));
         return 0;
     }
     return host::RunSession(options, LARKSPIRE_ISSUE_DIR);
