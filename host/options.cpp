@@ -1,9 +1,11 @@
 // host/options.cpp: parsing the larkspire command line.
 #include "host/options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 
 namespace host {
 
@@ -27,6 +29,56 @@ bool ParseClock(const std::string& s, platform::PcConfig& cfg) {
     cfg.month = uint8_t(mo);
     cfg.day = uint8_t(d);
     cfg.bootSeconds = h * 3600 + mi * 60 + sec;
+    return true;
+}
+
+// One or two decimal digits, at most max.
+bool SmallNumber(const std::string& s, unsigned max, unsigned& out) {
+    if (s.empty() || s.size() > 2 || !std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(uint8_t(c)); })) {
+        return false;
+    }
+    out = unsigned(std::stoul(s));
+    return out <= max;
+}
+
+// "--exec-display TYPE[:COLOUR]": the display type LKSRUN presets, 1-4, and the CGA background.
+bool ParseExecDisplay(const std::string& s, lksrun::ExecutiveOptions& e) {
+    const size_t colon = s.find(':');
+    unsigned type = 0, colour = 10;
+    if (!SmallNumber(s.substr(0, colon), 4, type) || type < 1) return false;
+    if (colon != std::string::npos && !SmallNumber(s.substr(colon + 1), 15, colour)) return false;
+    e.displayType = uint8_t(type);
+    e.cgaColour = uint8_t(colour);
+    return true;
+}
+
+bool ParseExecOption(const std::string& a, const std::function<bool(std::string&)>& value,
+                     lksrun::ExecutiveOptions& e, std::string& error) {
+    std::string v;
+    if (a == "--exec-nosound") {
+        e.soundOff = true;
+    } else if (a == "--exec-nomouse") {
+        e.mouseOff = true;
+    } else if (a == "--exec-two-disk") {
+        e.twoDiskIssue = true;
+    } else if (a == "--exec-floppies") {
+        if (!value(v)) return false;
+        unsigned count = 0;
+        if (!SmallNumber(v, 4, count)) {
+            error = "--exec-floppies takes a count from 0 to 4";
+            return false;
+        }
+        e.floppyCount = uint8_t(count);
+    } else if (a == "--exec-display") {
+        if (!value(v)) return false;
+        if (!ParseExecDisplay(v, e)) {
+            error = "--exec-display takes TYPE[:COLOUR]: 1 MDA, 2 CGA, 3 EGA, 4 VGA, colour 0-15";
+            return false;
+        }
+    } else {
+        error = "unknown option " + a;
+        return false;
+    }
     return true;
 }
 }  // namespace
@@ -69,6 +121,10 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
                 return false;
             }
             out.drives.emplace_back(char(std::toupper(uint8_t(spec[0]))), spec.substr(2));
+        } else if (a.rfind("--exec-", 0) == 0) {
+            if (!ParseExecOption(a, [&](std::string& into) { return value(a, into); }, out.executive, error)) {
+                return false;
+            }
         } else if (a.rfind("--", 0) == 0) {
             error = "unknown option " + a;
             return false;
@@ -114,11 +170,19 @@ std::string Usage() {
            "  --script FILE        the timeline of keys and captures for a headless run (below)\n"
            "  --clock WHEN         \"YYYY-MM-DD HH:MM:SS\" or host (default: 1993-05-07 09:00:00\n"
            "                       headless, the host's local time in the window)\n"
+           "  --exec-nosound       LKSRUN tells the programs to keep their sound off\n"
+           "  --exec-nomouse       LKSRUN tells the programs not to use the mouse\n"
+           "  --exec-floppies N    the floppy drive count LKSRUN reports, 0-4 (default: the BIOS's)\n"
+           "  --exec-two-disk      LKSRUN reports an issue spread over two disks\n"
+           "  --exec-display T[:C] LKSRUN presets the display type T (1 MDA, 2 CGA, 3 EGA, 4 VGA)\n"
+           "                       and the menu's CGA background colour C (0-15, default 10);\n"
+           "                       without it the menu chooses\n"
            "  --help               this text\n"
            "\n"
            "Exit status: the program's exit code; 124 when the script is spent and the program waits\n"
            "for input; 125 when the virtual PC faults; 127 when the program cannot be started;\n"
-           "2 for a wrong command line or script.\n";
+           "2 for a wrong command line or script. Under the executive: 0 when the menu quits, 1 when\n"
+           "LKSRUN stops the issue (the menu failed, or it refused the program the menu named).\n";
 }
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/lksrun/lksrun.h"
 #include "platform/pc.h"
 
 namespace host {
@@ -20,6 +21,7 @@ struct Options {
     std::string issueDir;
     std::vector<std::pair<char, std::string>> drives;
     std::string screenshot, textdump, soundLog, printer;
+    lksrun::ExecutiveOptions executive;   // what LKSRUN hands the programs in its block
 };
 
 // Parses argv; on an error returns false with a message.

@@ -98,10 +98,12 @@ int RunSession(const Options& o, const std::string& defaultIssueDir) {
         case Options::Verb::Run:
             status = RunProgram(vpc, o.program, o.args, message);
             break;
-        case Options::Verb::Issue:
-            message = "this issue has no menu yet: run a program with 'larkspire run NAME'";
-            status = kStatusNotStarted;
+        case Options::Verb::Issue: {
+            const lksrun::ExecutiveResult r = lksrun::RunExecutive(vpc.pc, vpc.dos, programs, o.executive);
+            status = r.status;
+            message = r.message;
             break;
+        }
         case Options::Verb::Dos:
             message = "the DOS prompt is not built yet";
             status = kStatusNotStarted;
