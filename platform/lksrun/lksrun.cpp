@@ -1,7 +1,6 @@
 // platform/lksrun/lksrun.cpp: the executive's records, its int 60h service and its run loop.
 #include "platform/lksrun/lksrun.h"
 
-#include <algorithm>
 #include <array>
 
 namespace lksrun {
