@@ -87,9 +87,11 @@ int RunSession(const Options& o, const std::string& defaultIssueDir) {
     }
     ScriptRunner runner(vpc, std::move(script), verbs);
     vpc.pc.SetHost(&runner);
+    // The console's control characters act on the terminal; the rest are the code page's glyphs.
     vpc.dos.onConsoleOut = [](uint8_t c) {
-        if (c == '\r') return;
-        std::cout << Cp437ToUtf8(c == '\n' ? uint8_t('\n') : c);
+        if (c == '\r' || c == 0x07) return;
+        if (c == '\n' || c == '\t' || c == '\b') std::cout << char(c);
+        else std::cout << Cp437ToUtf8(c);
     };
     int status = 0;
     std::string message;
