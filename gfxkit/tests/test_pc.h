@@ -1,0 +1,33 @@
+// A machine for the toolkit's tests: one program current, with a heap, and helpers to read the
+// mode-6 screen back.
+#pragma once
+
+#include <functional>
+
+#include "gfxkit/gfx.h"
+#include "platform/dos/heap.h"
+#include "platform/machine/machine.h"
+
+namespace gfxtest {
+
+inline int TestMain(machine::Machine&) { return 0; }
+
+class TestPc {
+public:
+    TestPc() {
+        program_ = pc.CreateProgram(machine::ProgramInfo{"GFXTEST", TestMain}, 0x1000);
+        Run([&] { dos::HeapInit(pc, 0x2000, 0x9000); });
+    }
+    // Runs fn with the test program current, as the program's own code runs.
+    void Run(const std::function<void()>& fn) { pc.WithProgram(program_, fn); }
+
+    uint8_t Cga(uint16_t y, uint16_t col) { return pc.mem.Byte(0xB800, uint16_t(gfxkit::GfxCgaRowOffset(y) + col)); }
+    bool CgaPixel(uint16_t x, uint16_t y) { return (Cga(y, x / 8) >> (7 - x % 8)) & 1; }
+
+    machine::Machine pc;
+
+private:
+    machine::ProgramInstance* program_ = nullptr;
+};
+
+}  // namespace gfxtest
