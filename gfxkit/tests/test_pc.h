@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "gfxkit/gfx.h"
+#include "platform/bios/bios.h"
 #include "platform/dos/heap.h"
 #include "platform/machine/machine.h"
 
@@ -15,6 +16,7 @@ inline int TestMain(machine::Machine&) { return 0; }
 class TestPc {
 public:
     TestPc() {
+        bios::InstallCoreBios(pc, 0);
         program_ = pc.CreateProgram(machine::ProgramInfo{"GFXTEST", TestMain}, 0x1000);
         Run([&] { dos::HeapInit(pc, 0x2000, 0x9000); });
     }
@@ -23,6 +25,15 @@ public:
 
     uint8_t Cga(uint16_t y, uint16_t col) { return pc.mem.Byte(0xB800, uint16_t(gfxkit::GfxCgaRowOffset(y) + col)); }
     bool CgaPixel(uint16_t x, uint16_t y) { return (Cga(y, x / 8) >> (7 - x % 8)) & 1; }
+
+    // A key word put straight into the BIOS keyboard buffer, as int 09h would.
+    void PushKey(uint16_t word) {
+        const uint16_t tail = pc.mem.Word(machine::kDataSeg, bios::kBufferTail);
+        pc.mem.SetWord(machine::kDataSeg, tail, word);
+        uint16_t next = uint16_t(tail + 2);
+        if (next >= pc.mem.Word(machine::kDataSeg, bios::kBufferEnd)) next = pc.mem.Word(machine::kDataSeg, bios::kBufferStart);
+        pc.mem.SetWord(machine::kDataSeg, bios::kBufferTail, next);
+    }
 
     machine::Machine pc;
 
