@@ -2,12 +2,14 @@
 #include "platform/pc.h"
 
 #include "platform/bios/bios.h"
+#include "platform/bios/video.h"
 
 namespace platform {
 
 VirtualPc::VirtualPc(const PcConfig& cfg, const dos::ProgramTable& programs)
-    : config(cfg), pit(pc), keyboard(pc), dos(pc, programs) {
+    : config(cfg), pit(pc), keyboard(pc), video(pc, cfg.adapter), dos(pc, programs) {
     bios::InstallCoreBios(pc, bios::TicksFromSeconds(cfg.bootSeconds));
+    bios::InstallVideoBios(pc, video);
     dos.fs.MapDrive('C', cfg.issueDir);
     for (const auto& [letter, dir] : cfg.drives) dos.fs.MapDrive(letter, dir);
     dos.SetDate(cfg.year, cfg.month, cfg.day);

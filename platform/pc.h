@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/devices/adapter.h"
 #include "platform/devices/keyboard_controller.h"
 #include "platform/devices/pit.h"
+#include "platform/devices/video.h"
 #include "platform/dos/dos.h"
 #include "platform/machine/machine.h"
 
@@ -23,6 +25,9 @@ struct PcConfig {
     // The folder that is drive C:, and further drives ('D' -> folder).
     std::string issueDir = ".";
     std::vector<std::pair<char, std::string>> drives;
+    // The display adapter fitted (--adapter), and whether a mouse driver is loaded (--no-mouse).
+    devices::Adapter adapter = devices::Adapter::Vga;
+    bool mouse = true;
 };
 
 class VirtualPc {
@@ -36,6 +41,7 @@ public:
     machine::Machine pc;
     devices::Pit pit;
     devices::KeyboardController keyboard;
+    devices::Video video;
     dos::Dos dos;
 };
 

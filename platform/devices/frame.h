@@ -1,6 +1,7 @@
 // platform/devices/frame.h: one rendered picture of the screen, as a person would see it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
