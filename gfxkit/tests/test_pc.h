@@ -1,11 +1,13 @@
-// A machine for the toolkit's tests: one program current, with a heap, and helpers to read the
-// mode-6 screen back.
+// A machine for the toolkit's tests: one display adapter with its BIOS, one program current with a
+// heap, and helpers to read the screen back.
 #pragma once
 
 #include <functional>
 
 #include "gfxkit/gfx.h"
 #include "platform/bios/bios.h"
+#include "platform/bios/video.h"
+#include "platform/devices/video.h"
 #include "platform/dos/heap.h"
 #include "platform/machine/machine.h"
 
@@ -15,8 +17,9 @@ inline int TestMain(machine::Machine&) { return 0; }
 
 class TestPc {
 public:
-    TestPc() {
+    explicit TestPc(devices::Adapter adapter = devices::Adapter::Vga) : video(pc, adapter) {
         bios::InstallCoreBios(pc, 0);
+        bios::InstallVideoBios(pc, video);
         program_ = pc.CreateProgram(machine::ProgramInfo{"GFXTEST", TestMain}, 0x1000);
         Run([&] { dos::HeapInit(pc, 0x2000, 0x9000); });
     }
@@ -25,6 +28,9 @@ public:
 
     uint8_t Cga(uint16_t y, uint16_t col) { return pc.mem.Byte(0xB800, uint16_t(gfxkit::GfxCgaRowOffset(y) + col)); }
     bool CgaPixel(uint16_t x, uint16_t y) { return (Cga(y, x / 8) >> (7 - x % 8)) & 1; }
+    // Mode 0Eh: a plane's byte, and a pixel's colour across the planes.
+    uint8_t Plane(int plane, uint16_t y, uint16_t col) { return video.ega.Plane(plane)[y * 80 + col]; }
+    uint8_t Colour(uint16_t x, uint16_t y) { return video.ega.PixelColour(uint32_t(y) * 80 + x / 8, 7 - x % 8); }
 
     // A key word put straight into the BIOS keyboard buffer, as int 09h would.
     void PushKey(uint16_t word) {
@@ -36,6 +42,7 @@ public:
     }
 
     machine::Machine pc;
+    devices::Video video;
 
 private:
     machine::ProgramInstance* program_ = nullptr;
