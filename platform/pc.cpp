@@ -7,9 +7,15 @@
 namespace platform {
 
 VirtualPc::VirtualPc(const PcConfig& cfg, const dos::ProgramTable& programs)
-    : config(cfg), pit(pc), keyboard(pc), video(pc, cfg.adapter), dos(pc, programs) {
+    : config(cfg), pit(pc), keyboard(pc), video(pc, cfg.adapter), mouse(pc), dos(pc, programs) {
     bios::InstallCoreBios(pc, bios::TicksFromSeconds(cfg.bootSeconds));
     bios::InstallVideoBios(pc, video);
+    // Without a mouse driver nothing ever sets int 33h: the vector stays 0000:0000.
+    if (cfg.mouse) {
+        mouse.Install();
+    } else {
+        pc.SetVector(0x33, machine::FarPtr{});
+    }
     dos.fs.MapDrive('C', cfg.issueDir);
     for (const auto& [letter, dir] : cfg.drives) dos.fs.MapDrive(letter, dir);
     dos.SetDate(cfg.year, cfg.month, cfg.day);

@@ -13,6 +13,7 @@
 #include "platform/devices/video.h"
 #include "platform/dos/dos.h"
 #include "platform/machine/machine.h"
+#include "platform/mouse/mouse.h"
 
 namespace platform {
 
@@ -42,6 +43,7 @@ public:
     devices::Pit pit;
     devices::KeyboardController keyboard;
     devices::Video video;
+    mouse::MouseDriver mouse;
     dos::Dos dos;
 };
 
