@@ -9,11 +9,13 @@
 #include "host/cp437.h"
 #include "host/headless.h"
 #include "host/programs.h"
+#include "host/window_front_end.h"
 
 namespace host {
 
 namespace {
 constexpr int kStatusUsage = 2;
+constexpr int kStatusNoDisplay = 3;
 constexpr int kStatusNotStarted = 127;
 constexpr size_t kMaxScriptBytes = 1 << 20;
 
@@ -66,6 +68,10 @@ int RunProgram(platform::VirtualPc& vpc, const std::string& name, const std::vec
 VerbTable MakeVerbs(platform::VirtualPc&) { return VerbTable{}; }
 
 int RunSession(const Options& o, const std::string& defaultIssueDir) {
+    return RunSession(o, defaultIssueDir, IssuePrograms());
+}
+
+int RunSession(const Options& o, const std::string& defaultIssueDir, const dos::ProgramTable& programs) {
     platform::PcConfig cfg;
     cfg.issueDir = defaultIssueDir;
     std::string error;
@@ -73,7 +79,6 @@ int RunSession(const Options& o, const std::string& defaultIssueDir) {
         std::cerr << "larkspire: " << error << "\n";
         return kStatusUsage;
     }
-    const dos::ProgramTable programs = IssuePrograms();
     platform::VirtualPc vpc(cfg, programs);
     const VerbTable verbs = MakeVerbs(vpc);
     Script script;
@@ -81,12 +86,16 @@ int RunSession(const Options& o, const std::string& defaultIssueDir) {
         std::cerr << "larkspire: " << error << "\n";
         return kStatusUsage;
     }
+    std::unique_ptr<machine::HostLink> window;
     if (!o.headless) {
-        std::cerr << "larkspire: this build has no window front end yet; run with --headless\n";
-        return kStatusUsage;
+        window = OpenWindowFrontEnd(vpc, o, error);
+        if (!window) {
+            std::cerr << "larkspire: " << error << "\n";
+            return kStatusNoDisplay;
+        }
     }
     ScriptRunner runner(vpc, std::move(script), verbs);
-    vpc.pc.SetHost(&runner);
+    vpc.pc.SetHost(window ? window.get() : static_cast<machine::HostLink*>(&runner));
     // The console's control characters act on the terminal; the rest are the code page's glyphs.
     vpc.dos.onConsoleOut = [](uint8_t c) {
         if (c == '\r' || c == 0x07) return;

@@ -1,0 +1,129 @@
+// host/tests/probe_programs.cpp: the window's probe programs.
+#include "host/tests/probe_programs.h"
+
+#include <cstdio>
+#include <string>
+
+namespace probe {
+
+namespace {
+
+using machine::Machine;
+using machine::Regs;
+
+constexpr uint16_t kTextSeg = 0xB800;
+constexpr uint16_t kNameOff = 0x0100;   // scratch in the program's own memory, past the PSP
+constexpr uint16_t kBufferOff = 0x0180;
+
+void Put(Machine& pc, int row, int col, const std::string& text, uint8_t attr) {
+    for (size_t i = 0; i < text.size() && col + int(i) < 80; ++i) {
+        const uint16_t cell = uint16_t((row * 80 + col + int(i)) * 2);
+        pc.mem.SetByte(kTextSeg, cell, uint8_t(text[i]));
+        pc.mem.SetByte(kTextSeg, uint16_t(cell + 1), attr);
+    }
+}
+
+void SetMode(Machine& pc, uint8_t mode) {
+    Regs r;
+    r.ax = mode;
+    pc.Intr(0x10, r);
+}
+
+uint16_t ReadKey(Machine& pc) {
+    Regs r;
+    r.SetAH(0x10);
+    pc.Intr(0x16, r);
+    return r.ax;
+}
+
+uint16_t CreateFile(Machine& pc, const std::string& name) {
+    const uint16_t seg = pc.Current()->CodeSeg();
+    pc.mem.WriteString(machine::FarPtr{kNameOff, seg}, name);
+    Regs r;
+    r.SetAH(0x3C);
+    r.ds = seg;
+    r.dx = kNameOff;
+    pc.Intr(0x21, r);
+    return r.ax;
+}
+
+void WriteFile(Machine& pc, uint16_t handle, const std::string& bytes) {
+    const uint16_t seg = pc.Current()->CodeSeg();
+    for (size_t i = 0; i < bytes.size(); ++i) pc.mem.SetByte(seg, uint16_t(kBufferOff + i), uint8_t(bytes[i]));
+    Regs r;
+    r.SetAH(0x40);
+    r.bx = handle;
+    r.cx = uint16_t(bytes.size());
+    r.ds = seg;
+    r.dx = kBufferOff;
+    pc.Intr(0x21, r);
+}
+
+std::string Hex4(uint16_t v) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%04X", v);
+    return b;
+}
+
+int TextPadMain(Machine& pc) {
+    SetMode(pc, 0x03);
+    for (int row = 0; row < 25; ++row) Put(pc, row, 0, std::string(80, ' '), 0x1F);
+    Put(pc, 0, 0, " TEXTPAD  keys are shown as the BIOS gives them; Esc ends ", 0x4E);
+    for (int c = 0; c < 16; ++c) Put(pc, 24, c * 5, "\xB0\xB1\xB2\xDB ", uint8_t(c << 4 | (15 - c)));
+    const uint16_t log = CreateFile(pc, "KEYS.LOG");
+    for (int n = 0;; ++n) {
+        const uint16_t key = ReadKey(pc);
+        if ((key & 0xFF) == 0x1B) return 0;
+        WriteFile(pc, log, Hex4(key) + "\r\n");
+        const char ch = (key & 0xFF) >= 0x20 && (key & 0xFF) < 0x7F ? char(key & 0xFF) : '.';
+        Put(pc, 2 + n % 20, 4 + (n / 20 % 6) * 12, Hex4(key) + " " + ch, uint8_t(0x1E + n % 2));
+    }
+}
+
+// A CGA 320x200 pixel in colour c (0-3): even rows in the first bank, odd rows 2000h on.
+void Plot(Machine& pc, int x, int y, uint8_t c) {
+    const uint16_t off = uint16_t((y & 1) * 0x2000 + (y >> 1) * 80 + x / 4);
+    const int shift = 6 - (x % 4) * 2;
+    uint8_t b = pc.mem.Byte(kTextSeg, off);
+    b = uint8_t((b & ~(3 << shift)) | (c << shift));
+    pc.mem.SetByte(kTextSeg, off, b);
+}
+
+void Block(Machine& pc, int x0, int y0, int w, int h, uint8_t c) {
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) Plot(pc, x, y, c);
+}
+
+int DrawPadMain(Machine& pc) {
+    SetMode(pc, 0x04);
+    for (int c = 0; c < 4; ++c) Block(pc, c * 80, 0, 80, 40, uint8_t(c));
+    for (int x = 0; x < 320; ++x) Plot(pc, x, 100 + x % 60, uint8_t(1 + x % 3));
+    for (int n = 0;; ++n) {
+        const uint16_t key = ReadKey(pc);
+        if ((key & 0xFF) == 0x1B) return 0;
+        Block(pc, (n % 16) * 20, 170, 16, 8 + (key >> 8) % 16, uint8_t(1 + n % 3));
+    }
+}
+
+int IdlerMain(Machine& pc) {
+    for (;;) {
+        Regs r;
+        r.SetAH(0x01);
+        pc.Intr(0x16, r);
+        if ((r.flags & machine::kFlagZero) == 0) break;
+    }
+    ReadKey(pc);
+    return 0;
+}
+
+}  // namespace
+
+dos::ProgramTable ProbePrograms() {
+    dos::ProgramTable t;
+    t.Add({"TEXTPAD", TextPadMain});
+    t.Add({"DRAWPAD", DrawPadMain});
+    t.Add({"IDLER", IdlerMain});
+    return t;
+}
+
+}  // namespace probe

@@ -1,0 +1,15 @@
+// host/tests/probe_programs.h: small programs that exercise the window: a text screen, a graphics
+// screen and a program that waits for a key by polling.
+#pragma once
+
+#include "platform/dos/dos.h"
+
+namespace probe {
+
+// TEXTPAD: a text screen in colour; every key word it reads is shown and logged to KEYS.LOG
+// (kept open until the program ends); Esc ends it.
+// DRAWPAD: CGA 320x200 in four colours; every key draws the next block; Esc ends it.
+// IDLER: polls the keyboard until a key comes, the way most programs of the time wait.
+dos::ProgramTable ProbePrograms();
+
+}  // namespace probe

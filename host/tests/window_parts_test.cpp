@@ -1,0 +1,169 @@
+// Tests of the window's parts that need no display: the keyboard's sequences and typematic, the
+// host keys, the picture's layout, the speaker's samples and the wall-clock pacing.
+#include <gtest/gtest.h>
+
+#include "host/host_keys.h"
+#include "host/pc_keyboard.h"
+#include "host/picture_layout.h"
+#include "host/square_wave.h"
+#include "host/wall_clock.h"
+
+namespace {
+
+using host::KeyKind;
+using host::PcKey;
+using Bytes = std::vector<uint8_t>;
+
+PcKey Plain(uint8_t code, bool grey = false) { return PcKey{{code, grey}, KeyKind::Plain}; }
+const PcKey kLeftShift = Plain(0x2A), kRightShift = Plain(0x36), kCtrl = Plain(0x1D), kAlt = Plain(0x38);
+const PcKey kUp = Plain(0x48, true), kKpSlash = Plain(0x35, true), kA = Plain(0x1E);
+const PcKey kPrtSc{{0x37, true}, KeyKind::PrintScreen}, kPause{{0x45, false}, KeyKind::Pause};
+
+TEST(PcKeyboard, SequencesOfTheGreyAndSpecialKeys) {
+    struct Case {
+        const char* what;
+        std::vector<PcKey> held;
+        PcKey key;
+        bool numLock;
+        Bytes make, brk;
+    } cases[] = {
+        {"letter", {}, kA, false, {0x1E}, {0x9E}},
+        {"grey arrow", {}, kUp, false, {0xE0, 0x48}, {0xE0, 0xC8}},
+        {"grey arrow, Num Lock on", {}, kUp, true, {0xE0, 0x2A, 0xE0, 0x48}, {0xE0, 0xC8, 0xE0, 0xAA}},
+        {"grey arrow, left Shift", {kLeftShift}, kUp, false, {0xE0, 0xAA, 0xE0, 0x48}, {0xE0, 0xC8, 0xE0, 0x2A}},
+        {"grey arrow, both Shifts, Num Lock on", {kLeftShift, kRightShift}, kUp, true,
+         {0xE0, 0xAA, 0xE0, 0xB6, 0xE0, 0x48}, {0xE0, 0xC8, 0xE0, 0x2A, 0xE0, 0x36}},
+        {"keypad slash, right Shift", {kRightShift}, kKpSlash, false, {0xE0, 0xB6, 0xE0, 0x35}, {0xE0, 0xB5, 0xE0, 0x36}},
+        {"keypad slash, Num Lock on", {}, kKpSlash, true, {0xE0, 0x35}, {0xE0, 0xB5}},
+        {"Print Screen", {}, kPrtSc, false, {0xE0, 0x2A, 0xE0, 0x37}, {0xE0, 0xB7, 0xE0, 0xAA}},
+        {"Shift+Print Screen", {kLeftShift}, kPrtSc, false, {0xE0, 0x37}, {0xE0, 0xB7}},
+        {"Alt+Print Screen is SysReq", {kAlt}, kPrtSc, false, {0x54}, {0xD4}},
+        {"Pause", {}, kPause, false, {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}, {}},
+        {"Ctrl+Pause is Break", {kCtrl}, kPause, false, {0xE0, 0x46, 0xE0, 0xC6}, {}},
+    };
+    for (const Case& c : cases) {
+        host::PcKeyboard kb;
+        for (const PcKey& h : c.held) kb.Down(h, 0, c.numLock);
+        EXPECT_EQ(kb.Down(c.key, 0, c.numLock), c.make) << c.what;
+        EXPECT_EQ(kb.Up(c.key, c.numLock), c.brk) << c.what;
+    }
+}
+
+TEST(PcKeyboard, TheLastKeyRepeatsAtThePcsTypematicRate) {
+    host::PcKeyboard kb;
+    const uint64_t delay = host::PcKeyboard::kRepeatDelay, interval = host::PcKeyboard::kRepeatInterval;
+    EXPECT_EQ(kb.Down(kA, 1000, false), Bytes{0x1E});
+    EXPECT_EQ(kb.Down(kA, 2000, false), Bytes{}) << "the host's own repeat is not the PC's";
+    EXPECT_EQ(kb.Repeat(1000 + delay - 1), Bytes{});
+    EXPECT_EQ(kb.Repeat(1000 + delay), Bytes{0x1E});
+    EXPECT_EQ(kb.Repeat(1000 + delay + interval - 1), Bytes{});
+    EXPECT_EQ(kb.Repeat(1000 + delay + interval), Bytes{0x1E});
+    EXPECT_EQ(kb.Repeat(1000 + delay + 50 * interval), Bytes{0x1E}) << "a stall gives one repeat, not a burst";
+    EXPECT_EQ(kb.Repeat(1000 + delay + 51 * interval - 1), Bytes{});
+    EXPECT_EQ(kb.Repeat(1000 + delay + 51 * interval), Bytes{0x1E});
+    EXPECT_EQ(kb.Down(kUp, 9'000'000, true), (Bytes{0xE0, 0x2A, 0xE0, 0x48}));
+    EXPECT_EQ(kb.Repeat(9'000'000 + delay), (Bytes{0xE0, 0x48})) << "the newest key takes the repeat over";
+    EXPECT_EQ(kb.Up(kA, false), Bytes{0x9E});
+    EXPECT_EQ(kb.Repeat(9'000'000 + delay + interval), (Bytes{0xE0, 0x48})) << "and keeps it when an older one lifts";
+    EXPECT_EQ(kb.Up(kUp, true), (Bytes{0xE0, 0xC8, 0xE0, 0xAA}));
+    EXPECT_EQ(kb.Repeat(UINT64_MAX / 2), Bytes{});
+}
+
+TEST(PcKeyboard, LosingTheFocusLetsEveryKeyGo) {
+    host::PcKeyboard kb;
+    kb.Down(kCtrl, 0, false);
+    kb.Down(kA, 0, false);
+    EXPECT_TRUE(kb.CtrlDown());
+    EXPECT_EQ(kb.ReleaseAll(false), (Bytes{0x9E, 0x9D}));
+    EXPECT_FALSE(kb.CtrlDown());
+    EXPECT_EQ(kb.Repeat(UINT64_MAX / 2), Bytes{});
+}
+
+TEST(HostKeys, CtrlF12CommandsAndAltEnter) {
+    using host::HostAction;
+    const PcKey f12 = Plain(0x58), s = Plain(0x1F), q = Plain(0x10), enter = Plain(0x1C), kpEnter = Plain(0x1C, true);
+    struct Step {
+        PcKey key;
+        bool down, ctrl, alt;
+        bool taken;
+        HostAction action;
+    };
+    const std::vector<Step> steps = {
+        {f12, true, false, false, false, HostAction::None},   // F12 alone is the PC's
+        {f12, false, false, false, false, HostAction::None},
+        {f12, true, true, false, true, HostAction::None},     // Ctrl+F12: the host key
+        {s, true, true, false, true, HostAction::Screenshot},
+        {s, false, true, false, true, HostAction::None},
+        {Plain(0x2D), true, true, false, false, HostAction::None},  // X is no command: the PC's
+        {f12, false, true, false, true, HostAction::None},    // used for a command: no mouse release
+        {f12, true, true, false, true, HostAction::None},
+        {f12, false, true, false, true, HostAction::ReleaseMouse},
+        {enter, true, false, true, true, HostAction::Fullscreen},
+        {enter, false, false, false, true, HostAction::None},
+        {kpEnter, true, false, true, true, HostAction::Fullscreen},
+        {kpEnter, false, false, true, true, HostAction::None},
+        {enter, true, false, false, false, HostAction::None},
+        {f12, true, true, false, true, HostAction::None},
+        {q, true, true, false, true, HostAction::Quit},
+    };
+    host::HostKeys keys;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const Step& st = steps[i];
+        const auto r = keys.Filter(st.key, st.down, st.ctrl, st.alt);
+        EXPECT_EQ(r.taken, st.taken) << "step " << i;
+        EXPECT_EQ(r.action, st.action) << "step " << i;
+    }
+}
+
+TEST(PictureLayout, FourByThreeAndWholeMultiplesWhereTheyFit) {
+    using host::PictureLayout;
+    struct Case {
+        host::PixelSize frame, window;
+        PictureLayout want;
+    } cases[] = {
+        {{640, 200}, {640, 480}, {0, 0, 640, 480, 1, 3}},
+        {{320, 200}, {1280, 960}, {0, 0, 1280, 960, 4, 5}},
+        {{640, 480}, {1280, 960}, {0, 0, 1280, 960, 2, 2}},
+        {{720, 400}, {1440, 1080}, {0, 0, 1440, 1080, 2, 3}},
+        {{640, 350}, {1920, 1080}, {320, 60, 1280, 960, 2, 3}},       // 1280 of a possible 1440: whole
+        {{720, 350}, {1280, 960}, {0, 0, 1280, 960, 2, 3}},           // 720 of 1280 would waste it: fill
+        {{640, 400}, {320, 200}, {26, 0, 267, 200, 1, 1}},            // smaller than the picture
+        {{640, 400}, {2000, 480}, {680, 0, 640, 480, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host::LayoutPicture(c.frame, c.window), c.want)
+            << c.frame.width << "x" << c.frame.height << " in " << c.window.width << "x" << c.window.height;
+    }
+    EXPECT_EQ(host::InitialWindowSize({720, 400}, {1600, 1200}), (host::PixelSize{1440, 1080}));
+    EXPECT_EQ(host::InitialWindowSize({320, 200}, {1024, 768}), (host::PixelSize{640, 480}));
+    EXPECT_EQ(host::InitialWindowSize({640, 200}, {500, 300}), (host::PixelSize{640, 480}));
+}
+
+TEST(SquareWave, FollowsTheSpeakerAndIsSilentWhenOff) {
+    host::SquareWave wave(48000, 100);
+    const uint64_t ms = machine::kPitHz / 1000;
+    EXPECT_TRUE(wave.Render(0).empty());
+    wave.Change(0, 1000.0);
+    wave.Change(2 * machine::kPitHz / 1000 + 1, 0);
+    const std::vector<int16_t> s = wave.Render(3 * machine::kPitHz / 1000 + 1);
+    ASSERT_EQ(s.size(), 144u);
+    for (size_t i = 0; i < 96; ++i) EXPECT_EQ(s[i], (i % 48) < 24 ? 100 : -100) << i;
+    for (size_t i = 96; i < 144; ++i) EXPECT_EQ(s[i], 0) << i;
+    wave.Change(4 * ms, 30000.0);  // above what 48 kHz can carry
+    for (int16_t v : wave.Render(5 * ms)) EXPECT_EQ(v, 0);
+}
+
+TEST(WallClock, WaitsWhenAheadAndMovesOnWhenFarBehind) {
+    host::WallClock clock;
+    const uint64_t v0 = 1000, tenMs = machine::PitFromMs(10), oneMs = machine::PitFromMs(1);
+    const int64_t w0 = 5'000'000'000, lead = host::NsFromPit(tenMs);
+    clock.Start(v0, w0);
+    EXPECT_EQ(clock.AheadNs(v0 + tenMs, w0), lead);
+    EXPECT_EQ(clock.AheadNs(v0 + tenMs, w0 + 4'000'000), lead - 4'000'000);
+    EXPECT_EQ(clock.AheadNs(v0 + tenMs, w0 + 50'000'000), 0) << "behind: run on";
+    EXPECT_EQ(clock.AheadNs(v0 + tenMs, w0 + 1'000'000'000), 0) << "far behind: the pairing moves on";
+    EXPECT_EQ(clock.AheadNs(v0 + tenMs + oneMs, w0 + 1'000'000'000), host::NsFromPit(oneMs))
+        << "from the new pairing, 1 ms of virtual time is 1 ms ahead";
+}
+
+}  // namespace

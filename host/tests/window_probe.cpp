@@ -1,0 +1,27 @@
+// host/tests/window_probe.cpp: larkspire with the probe programs, for the window's tests and its
+// idle-CPU measurement. The executables are laid out in the --issue folder first.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "host/options.h"
+#include "host/session.h"
+#include "host/tests/probe_programs.h"
+#include "platform/dos/exe_header.h"
+
+int main(int argc, char** argv) {
+    host::Options options;
+    std::string error;
+    if (!host::ParseOptions(argc, argv, options, error) || options.issueDir.empty()) {
+        std::cerr << "window_probe: " << (error.empty() ? "--issue DIR is needed" : error) << "\n";
+        return 2;
+    }
+    const dos::ProgramTable programs = probe::ProbePrograms();
+    std::filesystem::create_directories(options.issueDir);
+    for (const auto& p : programs.All()) {
+        const auto header = dos::MakeExeHeader(p.name);
+        std::ofstream(std::filesystem::path(options.issueDir) / (std::string(p.name) + ".EXE"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
+    }
+    return host::RunSession(options, options.issueDir, programs);
+}

@@ -1,0 +1,266 @@
+// host/window_front_end.cpp: the window's host link: wall-clock pacing, input, frames and sound.
+#include "host/window_front_end.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+
+#include "host/host_keys.h"
+#include "host/pc_keyboard.h"
+#include "host/wall_clock.h"
+#include "host/window.h"
+#include "host/window_keys.h"
+#include "host/window_screen.h"
+#include "host/window_sound.h"
+#include "platform/bios/bios.h"
+
+namespace host {
+
+namespace {
+
+// How soon the host wants to look at its input again: short enough that a key is never late.
+constexpr uint64_t kInputInterval = machine::PitFromMs(4);
+// Below this lead the virtual PC runs on rather than sleep, so a polling program sleeps in
+// slices of several milliseconds instead of a thousand times a second. Input still comes at
+// once: the sleep ends when the window system has an event.
+constexpr int64_t kSleepThresholdNs = 8'000'000;
+constexpr int64_t kPumpNs = 10'000'000;
+// The screen is looked at 60 times a second while it changes or the user is at the keys, and
+// ten times a second while it stands still, which is most of an idle program's life.
+constexpr int64_t kFrameNs = 1'000'000'000 / 60;
+constexpr int64_t kStillFrameNs = 100'000'000;
+constexpr int64_t kLivelyNs = 1'000'000'000;
+
+int64_t WallNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The first free larkspire-NNN.png in the current folder.
+std::string NextScreenshotName() {
+    for (int i = 1; i < 10000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "larkspire-%03d.png", i);
+        if (!std::filesystem::exists(name)) return name;
+    }
+    return "larkspire-screenshot.png";
+}
+
+class WindowLink : public machine::HostLink {
+public:
+    WindowLink(platform::VirtualPc& vpc, std::unique_ptr<Window> window)
+        : vpc_(vpc), window_(std::move(window)), sound_(SpeakerSound::Open(vpc.pit)) {
+        clock_.Start(vpc.pc.Now(), WallNs());
+    }
+
+    uint64_t NextDue(uint64_t now) override { return now + kInputInterval; }
+    void Sync(machine::Machine& pc) override;
+    void InputWait(machine::Machine&, machine::WaitKind) override {}
+
+private:
+    void Pump();
+    void OnEvent(const SDL_Event& e);
+    void OnKey(const SDL_KeyboardEvent& e);
+    void OnWindowEvent(const SDL_WindowEvent& e);
+    void Act(HostAction action);
+    void Send(const std::vector<uint8_t>& bytes);
+    bool ShowScreen(uint64_t now);
+    void TakeLockLights();
+    void SaveScreenshot();
+    bool NumLock() const { return (vpc_.pc.mem.Byte(machine::kDataSeg, bios::kShiftFlags) & bios::kNumOn) != 0; }
+    std::string Title() const;
+
+    platform::VirtualPc& vpc_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<SpeakerSound> sound_;
+    WallClock clock_;
+    PcKeyboard keyboard_;
+    HostKeys hostKeys_;
+    devices::Frame shown_;
+    bool redraw_ = true;
+    bool inSync_ = false;
+    int64_t nextFrameNs_ = 0;
+    int64_t nextSoundNs_ = 0;
+    int64_t nextPumpNs_ = 0;
+    int64_t livelyUntilNs_ = 0;
+};
+
+void WindowLink::Sync(machine::Machine& pc) {
+    if (inSync_) return;  // a host action may reach a safe point of its own
+    inSync_ = true;
+    struct Leave {
+        bool& flag;
+        ~Leave() { flag = false; }
+    } leave{inSync_};
+    const uint64_t now = pc.Now();
+    const int64_t ahead = clock_.AheadNs(now, WallNs());
+    bool woken = false;
+    if (ahead >= kSleepThresholdNs) {
+        // Sleeps until the wall clock catches up, waking early for input.
+        SDL_Event e;
+        woken = SDL_WaitEventTimeout(&e, int(ahead / 1'000'000)) != 0;
+        if (woken) OnEvent(e);
+    }
+    const int64_t wall = WallNs();
+    if (woken || wall >= nextPumpNs_) {
+        nextPumpNs_ = wall + kPumpNs;
+        Pump();
+    }
+    Send(keyboard_.Repeat(now));
+    if (sound_ && wall >= nextSoundNs_) {
+        nextSoundNs_ = wall + kFrameNs;
+        sound_->Feed(now);
+    }
+    if (wall >= nextFrameNs_) {
+        const bool changed = ShowScreen(now);
+        if (changed) livelyUntilNs_ = wall + kLivelyNs;
+        nextFrameNs_ = std::max(nextFrameNs_ + kFrameNs, wall);
+        if (wall >= livelyUntilNs_) nextFrameNs_ = wall + kStillFrameNs;
+    }
+}
+
+void WindowLink::Pump() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) OnEvent(e);
+}
+
+void WindowLink::OnEvent(const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN) {
+        livelyUntilNs_ = WallNs() + kLivelyNs;
+        nextFrameNs_ = std::min(nextFrameNs_, WallNs() + kFrameNs);
+    }
+    switch (e.type) {
+    case SDL_QUIT:
+        throw machine::RunStop{0, ""};
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        OnKey(e.key);
+        break;
+    case SDL_WINDOWEVENT:
+        OnWindowEvent(e.window);
+        break;
+    default:
+        break;
+    }
+}
+
+void WindowLink::OnKey(const SDL_KeyboardEvent& e) {
+    if (e.repeat != 0) return;  // the keyboard's own typematic repeats, at a PC's rate
+    const std::optional<PcKey> key = PcKeyForScancode(e.keysym.scancode);
+    if (!key) return;
+    const bool down = e.type == SDL_KEYDOWN;
+    const HostKeys::Result r = hostKeys_.Filter(*key, down, keyboard_.CtrlDown(), keyboard_.AltDown());
+    if (r.taken) {
+        Act(r.action);
+        return;
+    }
+    const uint64_t now = vpc_.pc.Now();
+    Send(down ? keyboard_.Down(*key, now, NumLock()) : keyboard_.Up(*key, NumLock()));
+}
+
+void WindowLink::OnWindowEvent(const SDL_WindowEvent& e) {
+    switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        throw machine::RunStop{0, ""};
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        TakeLockLights();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        // Keys let go elsewhere would stay down in the virtual PC for ever.
+        Send(keyboard_.ReleaseAll(NumLock()));
+        window_->CaptureMouse(false);
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        redraw_ = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void WindowLink::Act(HostAction action) {
+    switch (action) {
+    case HostAction::ReleaseMouse:
+        window_->CaptureMouse(false);
+        break;
+    case HostAction::Screenshot:
+        SaveScreenshot();
+        break;
+    case HostAction::Quit:
+        throw machine::RunStop{0, ""};
+    case HostAction::Fullscreen:
+        window_->ToggleFullscreen();
+        break;
+    case HostAction::SwapMediaA:
+    case HostAction::SwapMediaB:
+    case HostAction::None:
+        break;
+    }
+}
+
+void WindowLink::Send(const std::vector<uint8_t>& bytes) {
+    for (uint8_t b : bytes) vpc_.keyboard.Send(b);
+}
+
+// Shows the screen if it changed; true when it did.
+bool WindowLink::ShowScreen(uint64_t now) {
+    devices::Frame f = ScreenPicture(vpc_, now);
+    window_->SetTitle(Title());
+    const bool changed = f.width != shown_.width || f.height != shown_.height || f.pixels != shown_.pixels;
+    if (changed) {
+        shown_ = std::move(f);
+        window_->Show(shown_);
+    } else if (redraw_) {
+        window_->Redraw();
+    }
+    redraw_ = false;
+    return changed;
+}
+
+// The host's Num Lock and Caps Lock lights become the BIOS's, as if the keyboard had been
+// pressed the same way while the window was away.
+void WindowLink::TakeLockLights() {
+    auto& m = vpc_.pc.mem;
+    const SDL_Keymod mod = SDL_GetModState();
+    uint8_t flags = uint8_t(m.Byte(machine::kDataSeg, bios::kShiftFlags) & ~(bios::kNumOn | bios::kCapsOn));
+    if (mod & KMOD_NUM) flags |= bios::kNumOn;
+    if (mod & KMOD_CAPS) flags |= bios::kCapsOn;
+    m.SetByte(machine::kDataSeg, bios::kShiftFlags, flags);
+    const uint8_t leds = m.Byte(machine::kDataSeg, bios::kKbdLeds);
+    m.SetByte(machine::kDataSeg, bios::kKbdLeds, uint8_t((leds & ~7) | ((flags >> 4) & 7)));
+}
+
+void WindowLink::SaveScreenshot() {
+    const std::string path = NextScreenshotName();
+    std::string error;
+    if (SaveScreenPicture(shown_, path, error)) {
+        std::cerr << "larkspire: screenshot saved as " << path << "\n";
+    } else {
+        std::cerr << "larkspire: " << error << "\n";
+    }
+}
+
+std::string WindowLink::Title() const {
+    const machine::ProgramInstance* p = vpc_.pc.Current();
+    std::string t = p != nullptr ? "Larkspire - " + std::string(p->Info().name) : std::string("Larkspire");
+    if (window_->MouseCaptured()) t += "  (Ctrl+F12 releases the mouse)";
+    return t;
+}
+
+}  // namespace
+
+std::unique_ptr<machine::HostLink> OpenWindowFrontEnd(platform::VirtualPc& vpc, const Options&, std::string& error) {
+    const devices::Frame first = ScreenPicture(vpc, vpc.pc.Now());
+    std::string why;
+    std::unique_ptr<Window> window = Window::Open("Larkspire", {first.width, first.height}, why);
+    if (!window) {
+        error = "no display to open a window on (" + why + "); run headless instead: larkspire --headless --script FILE [run NAME]";
+        return nullptr;
+    }
+    return std::make_unique<WindowLink>(vpc, std::move(window));
+}
+
+}  // namespace host
