@@ -1,0 +1,24 @@
+// tools/png_io.h: indexed PNG pictures in and out, for the picture tools.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+// A picture as palette indices, one byte per pixel, row after row.
+struct IndexedPicture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+// Reads a palette PNG of bit depth 1, 2, 4 or 8 (or a grey PNG of depth 1, 2 or 4, read as
+// indices); false with the reason otherwise.
+bool ReadIndexedPng(const std::string& path, IndexedPicture& out, std::string& error);
+
+// Writes a palette PNG of bit depth 1 (two colours) or 4; palette entries as 0xRRGGBB.
+bool WriteIndexedPng(const std::string& path, const IndexedPicture& picture, const std::vector<uint32_t>& palette,
+                     std::string& error);
+
+}  // namespace tools
