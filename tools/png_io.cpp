@@ -31,7 +31,47 @@ bool ReadRows(png_structp png, png_infop info, IndexedPicture& out, std::string&
     return true;
 }
 
+bool ReadRgbRows(png_structp png, png_infop info, int& width, int& height, std::vector<uint32_t>& pixels) {
+    png_read_info(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_strip_alpha(png);
+    png_set_gray_to_rgb(png);
+    png_read_update_info(png, info);
+    width = int(png_get_image_width(png, info));
+    height = int(png_get_image_height(png, info));
+    if (png_get_rowbytes(png, info) != size_t(width) * 3 || png_get_interlace_type(png, info) != PNG_INTERLACE_NONE)
+        return false;
+    std::vector<uint8_t> row(size_t(width) * 3);
+    pixels.assign(size_t(width) * size_t(height), 0);
+    for (int y = 0; y < height; ++y) {
+        png_read_row(png, row.data(), nullptr);
+        for (int x = 0; x < width; ++x)
+            pixels[size_t(y) * size_t(width) + size_t(x)] =
+                uint32_t(row[size_t(x) * 3]) << 16 | uint32_t(row[size_t(x) * 3 + 1]) << 8 | row[size_t(x) * 3 + 2];
+    }
+    return true;
+}
+
 }  // namespace
+
+bool ReadRgbPng(const std::string& path, int& width, int& height, std::vector<uint32_t>& pixels, std::string& error) {
+    File f(std::fopen(path.c_str(), "rb"));
+    if (!f) return error = path + ": cannot open", false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) return error = "out of memory", false;
+    volatile bool ok = false;   // set after setjmp: kept in memory across a longjmp
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, f.get());
+        ok = ReadRgbRows(png, info, width, height, pixels);
+        if (!ok) error = path + ": unexpected layout";
+    } else {
+        error = path + ": not a readable PNG";
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return ok;
+}
 
 bool ReadIndexedPng(const std::string& path, IndexedPicture& out, std::string& error) {
     File f(std::fopen(path.c_str(), "rb"));

@@ -17,6 +17,9 @@ struct IndexedPicture {
 // indices); false with the reason otherwise.
 bool ReadIndexedPng(const std::string& path, IndexedPicture& out, std::string& error);
 
+// Reads any PNG as 0xRRGGBB pixels, row after row (palettes expanded, alpha dropped).
+bool ReadRgbPng(const std::string& path, int& width, int& height, std::vector<uint32_t>& pixels, std::string& error);
+
 // Writes a palette PNG of bit depth 1 (two colours) or 4; palette entries as 0xRRGGBB.
 bool WriteIndexedPng(const std::string& path, const IndexedPicture& picture, const std::vector<uint32_t>& palette,
                      std::string& error);
