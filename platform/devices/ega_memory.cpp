@@ -21,11 +21,6 @@ EgaMemory::EgaMemory() : planes_(4 * kPlaneSize, 0) {
     RefreshFastPath();
 }
 
-bool EgaMemory::WindowIsPlain() const {
-    const uint8_t map = (gc_[kGcMisc] >> 2) & 3;  // 0: A0000h 128 KB, 1: A0000h 64 KB, 2: B0000h, 3: B8000h
-    return map >= 2;
-}
-
 void EgaMemory::SetSeq(uint8_t index, uint8_t value) {
     if (index < seq_.size()) seq_[index] = value;
     RefreshFastPath();
@@ -37,6 +32,8 @@ void EgaMemory::SetGc(uint8_t index, uint8_t value) {
 }
 
 void EgaMemory::RefreshFastPath() {
+    const uint8_t map = (gc_[kGcMisc] >> 2) & 3;  // 0: A0000h 128 KB, 1: A0000h 64 KB, 2: B0000h, 3: B8000h
+    plainWindow_ = map >= 2;
     plainCopy_ = (gc_[kGcMode] & 3) == 0 && (gc_[kGcDataRotate] & 0x1F) == 0 && (gc_[kGcEnableSetReset] & 0x0F) == 0 &&
                  gc_[kGcBitMask] == 0xFF;
 }
@@ -99,6 +96,25 @@ void EgaMemory::WindowWrite(uint32_t offset, uint8_t value) {
             out = uint8_t((Combine(Spread((gc_[kGcSetReset] >> p) & 1), latch) & bitMask) | (latch & ~bitMask));
         }
         Plane(p)[offset] = out;
+    }
+}
+
+void EgaMemory::WindowReadBlock(uint32_t offset, std::span<uint8_t> out) {
+    if ((gc_[kGcMode] & 0x08) != 0 || out.empty() || offset + out.size() > kPlaneSize) {
+        for (size_t i = 0; i < out.size(); ++i) out[i] = WindowRead(offset + uint32_t(i));
+        return;
+    }
+    std::copy_n(Plane(gc_[kGcReadMap]) + offset, out.size(), out.begin());
+    for (int p = 0; p < 4; ++p) latch_[size_t(p)] = Plane(p)[offset + out.size() - 1];
+}
+
+void EgaMemory::WindowWriteBlock(uint32_t offset, std::span<const uint8_t> in) {
+    if (!plainCopy_ || offset + in.size() > kPlaneSize) {
+        for (size_t i = 0; i < in.size(); ++i) WindowWrite(offset + uint32_t(i), in[i]);
+        return;
+    }
+    for (int p = 0; p < 4; ++p) {
+        if ((seq_[kSeqMapMask] >> p) & 1) std::copy(in.begin(), in.end(), Plane(p) + offset);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/machine/memory.h"
@@ -27,7 +28,9 @@ public:
     uint8_t WindowRead(uint32_t offset) override;
     void WindowWrite(uint32_t offset, uint8_t value) override;
     // The window holds plain bytes unless the graphics controller maps the planes at A0000h.
-    bool WindowIsPlain() const override;
+    bool WindowIsPlain() const override { return plainWindow_; }
+    void WindowReadBlock(uint32_t offset, std::span<uint8_t> out) override;
+    void WindowWriteBlock(uint32_t offset, std::span<const uint8_t> in) override;
 
     uint8_t Seq(uint8_t index) const { return seq_[index % seq_.size()]; }
     void SetSeq(uint8_t index, uint8_t value);
@@ -53,6 +56,7 @@ private:
     std::array<uint8_t, 5> seq_{};
     std::array<uint8_t, 9> gc_{};
     bool plainCopy_ = true;  // write mode 0, replace, no rotate, no set/reset, all bits: a store
+    bool plainWindow_ = true;
 };
 
 }  // namespace devices

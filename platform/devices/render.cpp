@@ -2,6 +2,7 @@
 #include "platform/devices/render.h"
 
 #include <algorithm>
+#include <span>
 
 #include "platform/devices/rom_font.h"
 
@@ -139,21 +140,24 @@ struct TextGeometry {
     int columns, rows, charHeight, cellWidth;
 };
 
-void DrawCell(Frame& f, const TextGeometry& g, int col, int row, uint8_t ch, const CellLook& look,
-              bool lineGraphics, const CursorLines* cursor, uint32_t cursorColour) {
-    const auto font = RomFont(g.charHeight);
+// One character cell: its glyph's dots in the foreground, the rest in the background; the
+// ninth dot of a 9-dot cell repeats the eighth for the line-drawing characters C0h-DFh.
+void DrawCell(Frame& f, const TextGeometry& g, std::span<const uint8_t> font, int col, int row, uint8_t ch,
+              const CellLook& look, bool lineGraphics, const CursorLines* cursor) {
     const int fontHeight = int(font.size() / 256);
     const bool ninth = g.cellWidth == 9 && lineGraphics && ch >= 0xC0 && ch <= 0xDF;
     const int underlineLine = g.charHeight == 14 ? 12 : 13;
+    const uint8_t* glyph = font.data() + size_t(ch) * size_t(fontHeight);
     for (int line = 0; line < g.charHeight; ++line) {
-        uint8_t bits = line < fontHeight ? font[size_t(ch) * size_t(fontHeight) + size_t(line)] : 0;
-        if (look.underline && line == underlineLine) bits = 0xFF;
         uint32_t* out = f.pixels.data() + size_t(row * g.charHeight + line) * size_t(f.width) + size_t(col * g.cellWidth);
-        const bool cursorHere = cursor != nullptr && cursor->Covers(line);
-        for (int dot = 0; dot < g.cellWidth; ++dot) {
-            const bool on = dot < 8 ? ((bits >> (7 - dot)) & 1) != 0 : (ninth && (bits & 1) != 0) || (look.underline && line == underlineLine);
-            out[dot] = cursorHere ? cursorColour : (on ? look.fg : look.bg);
+        if (cursor != nullptr && cursor->Covers(line)) {
+            std::fill(out, out + g.cellWidth, look.fg);
+            continue;
         }
+        const bool underline = look.underline && line == underlineLine;
+        const uint8_t bits = underline ? 0xFF : line < fontHeight ? glyph[line] : 0;
+        for (int dot = 0; dot < 8; ++dot) out[dot] = (bits & (0x80 >> dot)) != 0 ? look.fg : look.bg;
+        if (g.cellWidth == 9) out[8] = (underline || (ninth && (bits & 1) != 0)) ? look.fg : look.bg;
     }
 }
 
@@ -174,6 +178,7 @@ Frame RenderText(const Video& v, const machine::Memory& mem, const RenderOptions
     const Palette pal = PaletteOf(v);
     const bool blink = BlinkEnabled(v), lineGraphics = LineGraphics(v);
     const CursorLines shape = CursorShape(v, g.charHeight);
+    const auto font = RomFont(g.charHeight);
     const int cursorCell = int(v.CursorAddress()) - int(v.StartAddress());
     int pCol = -1, pRow = -1;
     const bool pointerOn = PointerCell(pointer, g, pCol, pRow);
@@ -189,7 +194,7 @@ Frame RenderText(const Video& v, const machine::Memory& mem, const RenderOptions
             }
             const CellLook look = m.monochrome ? MonoLook(attr, blink, opt.blinkOn) : ColourLook(attr, pal, blink, opt.blinkOn);
             const bool cursorHere = opt.cursorOn && index == cursorCell;
-            DrawCell(f, g, col, row, ch, look, lineGraphics, cursorHere ? &shape : nullptr, look.fg);
+            DrawCell(f, g, font, col, row, ch, look, lineGraphics, cursorHere ? &shape : nullptr);
         }
     }
     return f;
@@ -238,12 +243,23 @@ Frame RenderCga(const Video& v, const machine::Memory& mem) {
     return f;
 }
 
+// Each bit of a plane byte moved to the lowest bit of its own nibble, leftmost pixel highest.
+constexpr std::array<uint32_t, 256> kSpread = [] {
+    std::array<uint32_t, 256> t{};
+    for (int v = 0; v < 256; ++v) {
+        for (int i = 0; i < 8; ++i) t[size_t(v)] |= uint32_t((v >> (7 - i)) & 1) << (28 - 4 * i);
+    }
+    return t;
+}();
+
 Frame RenderPlanar(const Video& v) {
     const DisplayMode& m = v.Mode();
     Frame f = Blank(m.columns, m.scanLines);
     if (!v.PaletteEnabled()) return f;
     const Palette pal = PaletteOf(v);
     const uint8_t enable = v.Attr(kAttrPlaneEnable) & 0x0F;
+    Palette shown{};
+    for (size_t c = 0; c < 16; ++c) shown[c] = pal[c & enable];
     const uint32_t bytesPerRow = uint32_t(m.columns / 8);
     const uint8_t* planes[4] = {v.ega.Plane(0), v.ega.Plane(1), v.ega.Plane(2), v.ega.Plane(3)};
     for (int y = 0; y < m.scanLines; ++y) {
@@ -251,12 +267,9 @@ Frame RenderPlanar(const Video& v) {
         const uint32_t row = v.StartAddress() + uint32_t(y) * bytesPerRow;
         for (uint32_t b = 0; b < bytesPerRow; ++b) {
             const uint32_t at = (row + b) & (kPlaneSize - 1);
-            const uint8_t p0 = planes[0][at], p1 = planes[1][at], p2 = planes[2][at], p3 = planes[3][at];
-            for (int i = 0; i < 8; ++i) {
-                const int s = 7 - i;
-                const int c = ((p0 >> s) & 1) | (((p1 >> s) & 1) << 1) | (((p2 >> s) & 1) << 2) | (((p3 >> s) & 1) << 3);
-                out[b * 8 + uint32_t(i)] = pal[size_t(c & enable)];
-            }
+            const uint32_t nibbles = kSpread[planes[0][at]] | kSpread[planes[1][at]] << 1 | kSpread[planes[2][at]] << 2 |
+                                     kSpread[planes[3][at]] << 3;
+            for (int i = 0; i < 8; ++i) out[b * 8 + uint32_t(i)] = shown[(nibbles >> (28 - 4 * i)) & 15];
         }
     }
     return f;

@@ -68,6 +68,10 @@ void Memory::ReadBlock(uint32_t linear, std::span<uint8_t> out) {
         std::memcpy(out.data(), bytes_.data() + linear, out.size());
         return;
     }
+    if (linear >= kWindowBase && linear + out.size() <= kWindowBase + kWindowSize) {
+        window_->WindowReadBlock(linear - kWindowBase, out);
+        return;
+    }
     for (size_t i = 0; i < out.size(); ++i) out[i] = Read8(linear + uint32_t(i));
 }
 
@@ -76,6 +80,10 @@ void Memory::WriteBlock(uint32_t linear, std::span<const uint8_t> in) {
     if (window_ == nullptr || linear + in.size() <= kWindowBase || linear >= kWindowBase + kWindowSize ||
         window_->WindowIsPlain()) {
         std::memcpy(bytes_.data() + linear, in.data(), in.size());
+        return;
+    }
+    if (linear >= kWindowBase && linear + in.size() <= kWindowBase + kWindowSize) {
+        window_->WindowWriteBlock(linear - kWindowBase, in);
         return;
     }
     for (size_t i = 0; i < in.size(); ++i) Write8(linear + uint32_t(i), in[i]);

@@ -28,6 +28,13 @@ public:
     virtual void WindowWrite(uint32_t offset, uint8_t value) = 0;
     // True when the window holds plain bytes right now (text or CGA modes), so Memory keeps them.
     virtual bool WindowIsPlain() const = 0;
+    // Runs of bytes inside the window, as a string move makes them: by default one byte at a time.
+    virtual void WindowReadBlock(uint32_t offset, std::span<uint8_t> out) {
+        for (size_t i = 0; i < out.size(); ++i) out[i] = WindowRead(offset + uint32_t(i));
+    }
+    virtual void WindowWriteBlock(uint32_t offset, std::span<const uint8_t> in) {
+        for (size_t i = 0; i < in.size(); ++i) WindowWrite(offset + uint32_t(i), in[i]);
+    }
 };
 
 constexpr uint32_t kMemorySize = 0x10FFF0;       // FFFF:FFFF + 1

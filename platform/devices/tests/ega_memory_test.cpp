@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 #include "platform/devices/video.h"
 
@@ -131,6 +132,32 @@ TEST(EgaMemory, TextModesLeaveTheWindowPlain) {
     EXPECT_EQ(e.video.ega.Plane(0)[5], 0x00);
     e.Gc(6, 0x05);
     EXPECT_EQ(e.pc.mem.Read8(kA000 + 5), 0x00);  // now the planes answer
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EgaMemory, StringMovesGoThroughTheSameRegisters) {
+    Ega e;
+    const std::vector<uint8_t> row = {0x11, 0x22, 0x33, 0x44};
+    e.Seq(2, 0x05);
+    e.pc.mem.WriteBlock(kA000 + 0x200, row);  // a plain store: planes 0 and 2 only
+    EXPECT_EQ(e.Planes(0x201), (std::array<uint8_t, 4>{0x22, 0x00, 0x22, 0x00}));
+    e.Seq(2, 0x0F);
+    e.Gc(5, 0x02);
+    e.Gc(8, 0x0F);
+    e.pc.mem.WriteBlock(kA000 + 0x200, row);  // write mode 2 under a mask: the latches are all zero
+    EXPECT_EQ(e.Planes(0x203), (std::array<uint8_t, 4>{0x00, 0x00, 0x0F, 0x00}));
+    e.Gc(5, 0x00);
+    e.Gc(8, 0xFF);
+    e.Gc(4, 2);
+    std::vector<uint8_t> back(4);
+    e.pc.mem.ReadBlock(kA000 + 0x200, back);
+    EXPECT_EQ(back, (std::vector<uint8_t>{0x00, 0x00, 0x00, 0x0F}));  // plane 2: only colour 4 has its bit
+    e.Gc(5, 0x01);  // the latches hold the last byte read
+    e.pc.mem.Write8(kA000 + 0x300, 0);
+    EXPECT_EQ(e.Planes(0x300), e.Planes(0x203));
 }
 
 }  // namespace

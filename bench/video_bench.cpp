@@ -1,0 +1,87 @@
+// bench/video_bench.cpp: how fast the display model takes a full-screen put and renders a frame.
+#include <benchmark/benchmark.h>
+
+#include "platform/bios/bios.h"
+#include "platform/bios/video.h"
+#include "platform/devices/render.h"
+#include "platform/devices/video.h"
+
+namespace {
+
+struct VideoPc {
+    explicit VideoPc(devices::Adapter a, uint16_t mode) : video(pc, a) {
+        bios::InstallCoreBios(pc, 0);
+        bios::InstallVideoBios(pc, video);
+        machine::Regs r;
+        r.ax = mode;
+        pc.Intr(0x10, r);
+    }
+    machine::Machine pc;
+    devices::Video video;
+};
+
+// A 640x200 picture of 64,000 bytes put as the graphics toolkit does it: for each row the map mask
+// to each plane in turn through the sequencer's ports, then the row's 80 bytes into A000h with a
+// string move (or, with bytewise set, one store at a time).
+void EgaFullScreenPut(benchmark::State& state) {
+    const bool bytewise = state.range(0) != 0;
+    VideoPc v(devices::Adapter::Vga, 0x0E);
+    std::vector<uint8_t> image(64000);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = uint8_t(i * 7);
+    for (auto _ : state) {
+        size_t from = 0;
+        for (uint32_t row = 0; row < 200; ++row) {
+            for (uint8_t mask = 1; mask <= 8; mask = uint8_t(mask << 1)) {
+                v.pc.Out8(0x3C4, 0x02);
+                v.pc.Out8(0x3C5, mask);
+                if (bytewise) {
+                    for (uint32_t b = 0; b < 80; ++b) v.pc.mem.Write8(0xA0000 + row * 80 + b, image[from + b]);
+                } else {
+                    v.pc.mem.WriteBlock(0xA0000 + row * 80, std::span(image.data() + from, 80));
+                }
+                from += 80;
+            }
+        }
+        v.pc.Out16(0x3C4, 0x0F02);
+        benchmark::DoNotOptimize(v.video.ega.Plane(3)[15999]);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 64000);
+}
+BENCHMARK(EgaFullScreenPut)->ArgName("bytewise")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same bytes with write mode 2 and the bit mask, the slow path: a read for the latches and a
+// write per byte.
+void EgaFullScreenWriteMode2(benchmark::State& state) {
+    VideoPc v(devices::Adapter::Vga, 0x0E);
+    v.pc.Out16(0x3CE, 0x0205);
+    v.pc.Out16(0x3CE, 0x5508);
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < 64000; ++i) {
+            const uint32_t at = 0xA0000 + (i % 16000);
+            benchmark::DoNotOptimize(v.pc.mem.Read8(at));
+            v.pc.mem.Write8(at, uint8_t(i));
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 64000);
+}
+BENCHMARK(EgaFullScreenWriteMode2)->Unit(benchmark::kMicrosecond);
+
+void RenderOneFrame(benchmark::State& state, devices::Adapter a, uint16_t mode) {
+    VideoPc v(a, mode);
+    for (uint32_t i = 0; i < 0x8000; ++i) v.pc.mem.Write8(0xB8000 + i, uint8_t(i * 13));
+    for (int p = 0; p < 4; ++p) {
+        for (uint32_t i = 0; i < devices::kPlaneSize; ++i) v.video.ega.Plane(p)[i] = uint8_t(i * (p + 3));
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(devices::RenderFrame(v.video, v.pc.mem));
+}
+BENCHMARK_CAPTURE(RenderOneFrame, vga_text_80x25, devices::Adapter::Vga, uint16_t(0x03))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RenderOneFrame, vga_text_80x50, devices::Adapter::Vga, uint16_t(0x1112))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RenderOneFrame, cga_mode_6, devices::Adapter::Cga, uint16_t(0x06))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RenderOneFrame, cga_mode_4, devices::Adapter::Cga, uint16_t(0x04))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RenderOneFrame, ega_mode_0Eh, devices::Adapter::Ega, uint16_t(0x0E))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RenderOneFrame, ega_mode_0Dh, devices::Adapter::Ega, uint16_t(0x0D))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RenderOneFrame, vga_mode_12h, devices::Adapter::Vga, uint16_t(0x12))->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
