@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint16_t kEgaSeg = 0xA000;
 constexpr uint16_t kGcIndex = 0x3CE, kSeqIndex = 0x3C4;
-constexpr uint8_t kGcFunction = 3, kGcReadMap = 4, kGcMode = 5, kGcBitMask = 8;
+constexpr uint8_t kGcReadMap = 4, kGcMode = 5, kGcBitMask = 8;
 constexpr uint8_t kSeqMapMask = 2;
 
 void Gc(Machine& pc, uint8_t reg, uint8_t value) { pc.Out16(kGcIndex, uint16_t(reg | value << 8)); }

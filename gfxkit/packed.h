@@ -32,7 +32,7 @@ enum class LzwStatus { Ok, ReadError, Damaged };
 uint16_t Crc16Update(uint16_t crc, uint8_t byte);
 uint16_t Crc16(std::span<const uint8_t> bytes);
 
-// Where the decoder's input comes from: Fill reads up to count bytes to buffer offset at.
+// Where the decoder's input comes from: Fill reads at most into.size() bytes into the buffer.
 class LzwSource {
 public:
     virtual ~LzwSource() = default;
