@@ -221,8 +221,9 @@ void VideoBios::Teletype(uint8_t ch, uint8_t page, uint8_t colour) {
     const bool text = m.layout == Layout::Text;
     if (!text) page = Page();
     page &= 7;
-    int row = CursorRow(page), col = CursorCol(page);
     const int cols = Cols(), rows = Rows();
+    // A cursor a program put off the screen writes on its last row and column, not past the page.
+    int row = std::min<int>(CursorRow(page), rows - 1), col = std::min<int>(CursorCol(page), cols - 1);
     switch (ch) {
     case 0x07: Beep(); return;
     case 0x08: col = std::max(0, col - 1); break;

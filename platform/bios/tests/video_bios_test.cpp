@@ -239,6 +239,11 @@ TEST(VideoBios, TeletypeWrapsAndScrolls) {
     v.Int10(0x0E0D);
     v.Int10(0x0E08);
     EXPECT_EQ(v.Int10(0x0300).dx, 0x1800);
+    v.Int10(0x0200, 0, 0, 0x3C64);  // a cursor off the screen: row 60, column 100
+    v.Int10(0x0E71);
+    EXPECT_EQ(v.pc.mem.Byte(0xB800, 23 * 160 + 79 * 2), 'q');
+    EXPECT_EQ(v.Int10(0x0300).dx, 0x1800);
+    EXPECT_EQ(v.pc.mem.Word(0xB800, 60 * 160 + 200), 0x0720);
 }
 
 TEST(VideoBios, CharactersInGraphicsModes) {
