@@ -7,6 +7,7 @@
 
 #include "cartoon/jestview.h"
 #include "e2e/support.h"
+#include "host/session.h"
 #include "gfxkit/packed.h"
 #include "platform/bios/video.h"
 #include "platform/devices/render.h"
@@ -127,6 +128,46 @@ TEST(Jestview, HeadlessRunWithAScriptedKey) {
         e2e::TestMachine m({cartoon::JestviewProgram()}, config);
         EXPECT_EQ(m.Run("JESTVIEW", {}, "wait 1s\nkey a\n"), 0) << m.Message();
         ExpectScreenIsThePicture(m.Pc());
+    }
+}
+
+// The headless runner's own screenshot, taken by the script, against the cartoon's PNG.
+void ExpectShotIsThePicture(const std::string& shot) {
+    tools::IndexedPicture png;
+    std::string error;
+    ASSERT_TRUE(tools::ReadIndexedPng(LKS_SOURCE_DIR "/content/cartoon/jestview.png", png, error)) << error;
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+    ASSERT_TRUE(tools::ReadRgbPng(shot, width, height, rgb, error)) << error;
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 200);
+    int wrong = 0;
+    for (size_t i = 0; i < rgb.size(); ++i) wrong += (rgb[i] == rgb[0]) != (png.pixels[i] == 1);
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(Jestview, ScriptedScreenshotsKeysAndClicks) {
+    struct Case {
+        const char* what;
+        std::string script;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"a key", "wait 1s\nscreenshot SHOT\nkey a\n", 0},
+        {"a click", "wait 1s\nmouse down left\nwait 1s\nscreenshot SHOT\nmouse up left\n", 0},
+        {"a press alone", "wait 1s\nmouse down left\nwait 1s\nscreenshot SHOT\n", 124},
+    };
+    for (const auto& c : cases) {
+        platform::PcConfig config;
+        config.adapter = devices::Adapter::Cga;
+        e2e::TestMachine m({cartoon::JestviewProgram()}, config);
+        if (host::MakeVerbs(m.Pc()).count("screenshot") == 0) GTEST_SKIP() << "the runner has no screenshot command";
+        const std::string shot = (m.IssueDir() / "shot.png").string();
+        std::string script = c.script;
+        script.replace(script.find("SHOT"), 4, shot);
+        EXPECT_EQ(m.Run("JESTVIEW", {}, script), c.status) << c.what << ": " << m.Message();
+        ExpectShotIsThePicture(shot);
+        EXPECT_EQ(m.Pc().pc.mem.Byte(machine::kDataSeg, bios::kVideoMode), 6) << c.what;
     }
 }
 
