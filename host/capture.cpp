@@ -52,12 +52,11 @@ bool PointerCell(const devices::PointerView& p, int columns, int rows, int& row,
 
 std::string CursorLine(platform::VirtualPc& vpc, int columns, int rows) {
     const devices::Video& v = vpc.video;
-    const uint8_t start = v.Crtc(devices::kCrtcCursorStart), end = v.Crtc(devices::kCrtcCursorEnd);
+    const devices::CursorLines shape = devices::CursorShown(v);
     const int cell = int(v.CursorAddress()) - int(v.StartAddress());
-    const bool off = (start & 0x20) != 0 || (start & 0x1F) >= v.CharHeight();
-    if (off || cell < 0 || cell >= columns * rows) return "cursor hidden\n";
+    if (!shape.visible || cell < 0 || cell >= columns * rows) return "cursor hidden\n";
     return "cursor " + std::to_string(cell / columns + 1) + "," + std::to_string(cell % columns + 1) + " lines " +
-           std::to_string(start & 0x1F) + "-" + std::to_string(end & 0x1F) + "\n";
+           std::to_string(shape.start) + "-" + std::to_string(shape.end) + "\n";
 }
 
 }  // namespace

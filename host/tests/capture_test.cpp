@@ -126,6 +126,9 @@ TEST(Capture, FortyThreeLinesOnTheEga) {
     Pc pc(Adapter::Ega);
     pc.Int(0x10, 0x1112);
     pc.vpc.pc.mem.SetWord(0xB800, uint16_t(42 * 160), 0x0758);
+    // The EGA's cursor end register counts one line past: the BIOS wrote 6 and 8 for lines 6-7.
+    EXPECT_EQ(Lines(host::TextDump(pc.vpc, true))[86], "cursor 1,1 lines 6-7");
+    EXPECT_EQ(pc.vpc.video.Crtc(devices::kCrtcCursorEnd), 8);
     pc.Int(0x10, 0x0100, 0, 0x2000);
     const std::vector<std::string> lines = Lines(host::TextDump(pc.vpc, true));
     ASSERT_EQ(lines.size(), 43u * 2 + 2);

@@ -107,34 +107,6 @@ bool LineGraphics(const Video& v) {
     return true;
 }
 
-// Which scan lines of the cell the hardware cursor covers.
-struct CursorLines {
-    bool visible = false;
-    int start = 0, end = 0;
-    bool Covers(int line) const {
-        if (!visible) return false;
-        return start <= end ? (line >= start && line <= end) : (line >= start || line <= end);
-    }
-};
-
-CursorLines CursorShape(const Video& v, int charHeight) {
-    const uint8_t startReg = v.Crtc(kCrtcCursorStart), endReg = v.Crtc(kCrtcCursorEnd);
-    CursorLines c;
-    c.start = startReg & 0x1F;
-    c.end = endReg & 0x1F;
-    const Adapter a = v.adapter();
-    if (IsEgaClass(a) || a == Adapter::Mcga) {
-        if ((startReg & 0x20) != 0 || c.start > c.end || c.start >= charHeight) return c;
-        if (a == Adapter::Ega) {
-            if (c.end == c.start) return c;
-            --c.end;  // the EGA stops the cursor one line before its end register
-        }
-    } else if ((startReg & 0x60) == 0x20 || c.start >= charHeight) {
-        return c;
-    }
-    c.visible = true;
-    return c;
-}
 
 struct TextGeometry {
     int columns, rows, charHeight, cellWidth;
@@ -177,7 +149,7 @@ Frame RenderText(const Video& v, const machine::Memory& mem, const RenderOptions
     if (!v.PaletteEnabled() || (!IsEgaClass(v.adapter()) && (v.CgaMode() & kCgaEnable) == 0)) return f;
     const Palette pal = PaletteOf(v);
     const bool blink = BlinkEnabled(v), lineGraphics = LineGraphics(v);
-    const CursorLines shape = CursorShape(v, g.charHeight);
+    const CursorLines shape = CursorShown(v);
     const auto font = RomFont(g.charHeight);
     const int cursorCell = int(v.CursorAddress()) - int(v.StartAddress());
     int pCol = -1, pRow = -1;
@@ -292,6 +264,27 @@ void DrawGraphicsPointer(Frame& f, const PointerView& p) {
 }
 
 }  // namespace
+
+CursorLines CursorShown(const Video& v) {
+    const int charHeight = std::max(1, v.CharHeight());
+    const uint8_t startReg = v.Crtc(kCrtcCursorStart), endReg = v.Crtc(kCrtcCursorEnd);
+    CursorLines c;
+    c.start = startReg & 0x1F;
+    c.end = endReg & 0x1F;
+    const Adapter a = v.adapter();
+    if (IsEgaClass(a) || a == Adapter::Mcga) {
+        if ((startReg & 0x20) != 0 || c.start > c.end || c.start >= charHeight) return c;
+        if (a == Adapter::Ega) {
+            if (c.end == c.start) return c;
+            --c.end;  // the EGA stops the cursor one line before its end register
+        }
+    } else if ((startReg & 0x60) == 0x20 || c.start >= charHeight) {
+        return c;
+    }
+    c.visible = true;
+    if (c.start <= c.end) c.end = std::min(c.end, charHeight - 1);
+    return c;
+}
 
 RenderOptions BlinkPhaseAt(uint64_t pitClocks) {
     constexpr uint64_t kFrame = machine::kPitHz / 60;

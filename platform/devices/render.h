@@ -29,6 +29,19 @@ struct RenderOptions {
     bool blinkOn = true;
 };
 
+// Which scan lines of its cell the hardware cursor lights, from the CRT controller's start and end
+// registers as the fitted adapter reads them (the EGA stops a line early; a start past the cell or
+// the disable bit hides it; on a CGA or MDA a start below the end wraps round).
+struct CursorLines {
+    bool visible = false;
+    int start = 0, end = 0;
+    bool Covers(int line) const {
+        if (!visible) return false;
+        return start <= end ? (line >= start && line <= end) : (line >= start || line <= end);
+    }
+};
+CursorLines CursorShown(const Video& video);
+
 // The blink phases at a virtual time: the cursor blinks every 16 frames, characters every 32.
 RenderOptions BlinkPhaseAt(uint64_t pitClocks);
 
