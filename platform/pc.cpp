@@ -7,7 +7,7 @@
 namespace platform {
 
 VirtualPc::VirtualPc(const PcConfig& cfg, const dos::ProgramTable& programs)
-    : config(cfg), pit(pc), keyboard(pc), video(pc, cfg.adapter), mouse(pc), dos(pc, programs) {
+    : config(cfg), pit(pc), keyboard(pc), video(pc, cfg.adapter), mouse(pc), dos(pc, programs), printer(pc) {
     bios::InstallCoreBios(pc, bios::TicksFromSeconds(cfg.bootSeconds));
     bios::InstallVideoBios(pc, video);
     // Without a mouse driver nothing ever sets int 33h: the vector stays 0000:0000.
@@ -18,6 +18,7 @@ VirtualPc::VirtualPc(const PcConfig& cfg, const dos::ProgramTable& programs)
     }
     dos.fs.MapDrive('C', cfg.issueDir);
     for (const auto& [letter, dir] : cfg.drives) dos.fs.MapDrive(letter, dir);
+    SetUpStorage(*this, cfg.storage);
     dos.SetDate(cfg.year, cfg.month, cfg.day);
     dos.Install();
 }

@@ -10,8 +10,10 @@
 #include "platform/devices/adapter.h"
 #include "platform/devices/keyboard_controller.h"
 #include "platform/devices/pit.h"
+#include "platform/devices/printer.h"
 #include "platform/devices/video.h"
 #include "platform/dos/dos.h"
+#include "platform/drives.h"
 #include "platform/machine/machine.h"
 #include "platform/mouse/mouse.h"
 
@@ -29,6 +31,8 @@ struct PcConfig {
     // The display adapter fitted (--adapter), and whether a mouse driver is loaded (--no-mouse).
     devices::Adapter adapter = devices::Adapter::Vga;
     bool mouse = true;
+    // The diskette drives and their disks, drive labels, faults and disk access times.
+    StorageConfig storage;
 };
 
 class VirtualPc {
@@ -45,6 +49,7 @@ public:
     devices::Video video;
     mouse::MouseDriver mouse;
     dos::Dos dos;
+    devices::ParallelPrinter printer;
 };
 
 }  // namespace platform

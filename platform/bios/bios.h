@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/devices/disk.h"
 #include "platform/machine/machine.h"
 
 namespace bios {
@@ -32,6 +33,10 @@ constexpr uint32_t kTicksPerDay = 0x1800B0;  // 1,573,040
 
 // Lays out the data area and installs int 08h, 09h, 11h, 12h, 16h, 1Ah (and the IRET defaults).
 void InstallCoreBios(machine::Machine& pc, uint32_t bootTicks);
+
+// int 13h on the disk units, with the equipment word's diskette bits; int 17h on the printer ports.
+void InstallDiskBios(machine::Machine& pc, devices::DiskUnits& units);
+void InstallPrinterBios(machine::Machine& pc);
 
 // Time of day in ticks for a clock reading of seconds since midnight, as DOS and the BIOS count.
 uint32_t TicksFromSeconds(uint32_t seconds);

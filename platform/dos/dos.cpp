@@ -1,8 +1,6 @@
 // platform/dos/dos.cpp: the int 21h dispatcher, vectors, date and time, version and memory calls.
 #include "platform/dos/dos.h"
 
-#include <sys/statvfs.h>
-
 #include <algorithm>
 
 #include "platform/bios/bios.h"
@@ -55,7 +53,30 @@ void Dos::SetDate(uint16_t year, uint8_t month, uint8_t day) {
 void Dos::Fail(Regs& r, DosError e) {
     r.ax = e;
     r.SetCarry(true);
-    extendedError_ = e;
+    SetError(e);
+}
+
+// Reads the BIOS tick count; the date moves on when the BIOS saw midnight pass.
+uint32_t Dos::ClockHundredths() {
+    Regs t;
+    t.SetAH(0x00);
+    pc_.Intr(0x1A, t);
+    if (t.AL() != 0) {
+        if (++day_ > DaysInMonth(year_, month_)) {
+            day_ = 1;
+            if (++month_ > 12) {
+                month_ = 1;
+                ++year_;
+            }
+        }
+    }
+    return std::min<uint32_t>(bios::HundredthsFromTicks((uint32_t(t.cx) << 16) | t.dx), 8639999);
+}
+
+void Dos::Now(uint16_t& date, uint16_t& time) {
+    const uint32_t seconds = ClockHundredths() / 100;
+    date = uint16_t(((std::max<uint16_t>(year_, 1980) - 1980) << 9) | (month_ << 5) | day_);
+    time = uint16_t(((seconds / 3600) << 11) | ((seconds / 60 % 60) << 5) | (seconds % 60 / 2));
 }
 
 void Dos::Int21(Regs& r) {
@@ -71,7 +92,10 @@ void Dos::Int21(Regs& r) {
 }
 
 void Dos::Dispatch(Regs& r) {
-    if (ConsoleService(r) || FileService(r) || ProcessService(r) || MemoryService(r) || MiscService(r)) return;
+    if (ConsoleService(r) || FileService(r) || DirectoryService(r) || FindService(r) || ProcessService(r) ||
+        MemoryService(r) || MiscService(r)) {
+        return;
+    }
     r.SetAL(0);
     Fail(r, kErrInvalidFunction);
 }
@@ -113,18 +137,7 @@ bool Dos::MiscService(Regs& r) {
     }
     case 0x2A:
     case 0x2C: {
-        Regs t;
-        t.SetAH(0x00);
-        pc_.Intr(0x1A, t);
-        if (t.AL() != 0) {  // the BIOS passed midnight: DOS moves its date on
-            if (++day_ > DaysInMonth(year_, month_)) {
-                day_ = 1;
-                if (++month_ > 12) {
-                    month_ = 1;
-                    ++year_;
-                }
-            }
-        }
+        const uint32_t hundredths = ClockHundredths();
         if (r.AH() == 0x2A) {
             r.cx = year_;
             r.SetDH(month_);
@@ -132,7 +145,6 @@ bool Dos::MiscService(Regs& r) {
             r.SetAL(uint8_t(Weekday(year_, month_, day_)));
             return true;
         }
-        const uint32_t hundredths = std::min<uint32_t>(bios::HundredthsFromTicks((uint32_t(t.cx) << 16) | t.dx), 8639999);
         r.SetCH(uint8_t(hundredths / 360000));
         r.SetCL(uint8_t(hundredths / 6000 % 60));
         r.SetDH(uint8_t(hundredths / 100 % 60));
@@ -181,83 +193,23 @@ bool Dos::MiscService(Regs& r) {
         r.es = kDosDataSeg;
         r.bx = kInDosOff;
         return true;
-    case 0x36: {
-        const int drive = r.DL() == 0 ? fs.currentDrive : r.DL() - 1;
-        const Drive* d = fs.GetDrive(drive);
-        struct statvfs st {};
-        if (d == nullptr || ::statvfs(d->root.c_str(), &st) != 0) {
-            r.ax = 0xFFFF;
-            return true;
-        }
-        // 64 sectors of 512 bytes a cluster; the counts stay below 2 GB as DOS can show them.
-        constexpr uint64_t kCluster = 64 * 512;
-        r.ax = 64;
-        r.cx = 512;
-        r.bx = uint16_t(std::min<uint64_t>(uint64_t(st.f_bavail) * st.f_frsize / kCluster, 0xFFFF));
-        r.dx = uint16_t(std::min<uint64_t>(uint64_t(st.f_blocks) * st.f_frsize / kCluster, 0xFFFF));
-        return true;
-    }
     case 0x44:
         return IoctlService(r);
     case 0x59:
-        r.ax = extendedError_;
-        r.bx = 0x0101;
-        r.SetCH(1);
+        r.ax = lastError_.code;
+        r.SetBH(lastError_.errorClass);
+        r.SetBL(lastError_.action);
+        r.SetCH(lastError_.locus);
         return true;
     default:
         return false;
     }
 }
 
-bool Dos::IoctlService(Regs& r) {
-    switch (r.AL()) {
-    case 0x00:
-    case 0x01: {
-        auto f = HandleFile(r.bx);
-        if (!f) {
-            Fail(r, kErrInvalidHandle);
-            return true;
-        }
-        if (f->device == DeviceKind::None) {
-            if (r.AL() == 0x01) {
-                Fail(r, kErrInvalidFunction);
-                return true;
-            }
-            r.dx = uint16_t(f->dosPath.empty() ? 2 : f->dosPath[0] - 'A');
-            Ok(r);
-            return true;
-        }
-        if (r.AL() == 0x01) {
-            f->raw = (r.DL() & 0x20) != 0;
-            Ok(r);
-            return true;
-        }
-        uint16_t info = 0x80;
-        if (f->device == DeviceKind::Con) info |= 0x03;
-        if (f->device == DeviceKind::Nul) info |= 0x04;
-        if (f->raw) info |= 0x20;
-        r.dx = info;
-        Ok(r);
-        return true;
-    }
-    case 0x08: {
-        const int drive = r.BL() == 0 ? fs.currentDrive : r.BL() - 1;
-        if (!fs.DriveValid(drive)) {
-            Fail(r, kErrInvalidDrive);
-            return true;
-        }
-        r.ax = drive < 2 ? 0 : 1;
-        Ok(r);
-        return true;
-    }
-    default:
-        Fail(r, kErrInvalidFunction);
-        return true;
-    }
-}
-
 void Dos::InstallVectors() {
     pc_.mem.SetByte(kDosDataSeg, kInDosOff, 0);
+    pc_.mem.SetByte(kDosDataSeg, kErrorModeOff, 0);
+    InstallDeviceHeaders();
     pc_.SetVector(0x21, pc_.AddPlatformService("int 21h", [this](Regs& r) { Int21(r); }));
     pc_.SetVector(0x20, pc_.AddPlatformService("int 20h", [this](Regs&) { Terminate(0, machine::ExitKind::Normal, 0); }));
     pc_.SetVector(0x27, pc_.AddPlatformService("int 27h", [this](Regs& r) {

@@ -26,6 +26,9 @@ private:
 
 constexpr uint16_t kDosDataSeg = 0x0080;     // the kernel's own data: InDOS and the error mode
 constexpr uint16_t kInDosOff = 0x0011;       // the critical-error flag is the byte before it
+constexpr uint16_t kErrorModeOff = 0x0010;
+constexpr uint16_t kDeviceChainOff = 0x0100; // the device headers: NUL first, then the others
+constexpr uint16_t kSectorBufferOff = 0x0200;
 constexpr uint16_t kFirstMcb = 0x0B00;       // where the memory arena begins
 constexpr uint16_t kArenaEnd = 0xA000;
 
@@ -38,8 +41,22 @@ constexpr int kHandleCount = 20;
 struct ExecResult {
     DosError error = kErrNone;
     uint8_t exitCode = 0;
-    uint8_t exitType = 0;   // 0 normal, 3 stayed resident
+    uint8_t exitType = 0;   // 0 normal, 2 aborted from a critical error, 3 stayed resident
 };
+
+// The part of a disk an access touches, as int 24h reports it in AH bits 1-2.
+enum class DiskArea : uint8_t { Dos = 0, Fat = 1, Directory = 2, Data = 3 };
+// The answers of an int 24h handler, in AL.
+enum class CriticalAnswer : uint8_t { Ignore = 0, Retry = 1, Abort = 2, Fail = 3 };
+// How a disk access went: done, passed over at the handler's word, or failed with an error.
+enum class AccessResult : uint8_t { Done, Ignored, Failed };
+
+// What 59h tells of the last error.
+struct ErrorInfo {
+    uint16_t code = 0;
+    uint8_t errorClass = 0, action = 0, locus = 0;
+};
+ErrorInfo DescribeError(uint16_t code);
 
 class Dos {
 public:
@@ -69,6 +86,9 @@ public:
     std::function<void(uint8_t)> onConsoleOut;
 
     uint8_t InDos() { return pc_.mem.Byte(kDosDataSeg, kInDosOff); }
+    const ErrorInfo& LastError() const { return lastError_; }
+    // The DOS date and time words of the virtual clock, as files are stamped with them.
+    void Now(uint16_t& date, uint16_t& time);
 
 private:
     void Int21(machine::Regs& r);
@@ -79,8 +99,23 @@ private:
     bool MemoryService(machine::Regs& r);
     bool MiscService(machine::Regs& r);
     bool IoctlService(machine::Regs& r);
+    bool DirectoryService(machine::Regs& r);
+    bool FindService(machine::Regs& r);
     void InstallVectors();
     void Fail(machine::Regs& r, DosError e);
+    void SetError(uint16_t code) { lastError_ = DescribeError(code); }
+    uint32_t ClockHundredths();
+    void InstallDeviceHeaders();
+    machine::FarPtr DeviceHeader(DeviceKind kind) const;
+
+    // critical errors and disk accesses
+    CriticalAnswer CriticalError(uint8_t flags, uint8_t drive, uint8_t code, machine::FarPtr header);
+    AccessResult DiskAccess(int drive, bool write, DiskArea area, uint32_t bytes, DosError& error);
+    AccessResult FileAccess(const OpenFile& f, bool write, uint32_t bytes, DosError& error);
+    DosError DirectoryAccess(int drive, bool write);
+    void AskForPhantomDisk(int drive);
+    // A path resolved as DOS finds it: devices by name, anything else by reading the directory.
+    DosError Lookup(const std::string& path, Resolved& out);
     void Ok(machine::Regs& r) { r.SetCarry(false); }
 
     // console
@@ -92,12 +127,32 @@ private:
     // handles
     std::shared_ptr<OpenFile> HandleFile(uint16_t handle);
     int NewHandle(std::shared_ptr<OpenFile> f);
-    void CloseHandle(uint16_t handle);
+    DosError CloseHandle(uint16_t handle);
     void CloseAllHandles(uint16_t psp);
-    DosError OpenFileAt(const std::string& path, uint8_t mode, bool create, bool mustBeNew, uint16_t& handle);
     DosError ReadHandle(uint16_t handle, machine::FarPtr buf, uint16_t count, uint16_t& done);
     DosError WriteHandle(uint16_t handle, machine::FarPtr buf, uint16_t count, uint16_t& done);
+    DosError WriteFile(OpenFile& f, const std::vector<uint8_t>& data, uint16_t& done);
+    DosError TruncateFile(OpenFile& f);
+    DosError CloseFile(OpenFile& f);
+    uint32_t RoomFor(int drive, uint32_t size, uint32_t from, uint32_t end);
+    DosError CreateFile(const Resolved& r, uint8_t attributes, bool mustBeNew, uint8_t mode, uint16_t& handle);
+    DosError OpenExisting(const Resolved& r, uint8_t mode, uint16_t& handle);
+    DosError SharingAllows(const std::filesystem::path& host, uint8_t mode) const;
+    DosError FindFirst(const std::string& spec, uint8_t attributes);
     DosError FindNext(machine::FarPtr dta);
+    DosError MakeDir(const std::string& path);
+    DosError RemoveDir(const std::string& path);
+    DosError Delete(const std::string& path);
+    DosError Rename(const std::string& from, const std::string& to);
+    DosError Attributes(const std::string& path, bool set, uint16_t& attributes);
+    DosError CreateTemporary(machine::FarPtr path, uint8_t attributes, uint16_t& handle);
+    DosError FreeSpace(int drive, DiskSpace& space);
+
+    // character devices
+    DosError DeviceRead(OpenFile& f, machine::FarPtr buf, uint16_t count, uint16_t& done);
+    DosError DeviceWrite(OpenFile& f, const std::vector<uint8_t>& data, uint16_t& done);
+    DosError PrinterWrite(uint16_t printer, DeviceKind kind, const std::vector<uint8_t>& data, uint16_t& done);
+    uint16_t DeviceInfo(const OpenFile& f) const;
 
     // processes
     ExecResult Load(const std::string& dosPath, uint16_t envSeg, const std::vector<uint8_t>& tail,
@@ -113,12 +168,21 @@ private:
     uint16_t rootPsp_ = 0;
     machine::FarPtr dta_{};
     uint16_t lastReturn_ = 0;
-    uint16_t extendedError_ = 0;
+    ErrorInfo lastError_;
+    bool abortRequested_ = false;   // a critical error's Abort unwinds the program as exit type 2
     uint8_t pendingScan_ = 0;   // the second byte of an extended key for 01h/07h/08h
     bool breakCheck_ = false;
     uint16_t year_ = 1993;
     uint8_t month_ = 5, day_ = 7;
-    std::vector<std::filesystem::path> searchDirs_;   // directories that find-first states refer to
+    // The directories that find-first states refer to, with the disk they were read from.
+    struct SearchDir {
+        int drive = 0;
+        std::string dosPath;
+        std::filesystem::path hostPath;
+        std::filesystem::path mediaFolder;
+        bool root = false;
+    };
+    std::vector<SearchDir> searchDirs_;
 };
 
 }  // namespace dos

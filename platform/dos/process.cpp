@@ -115,7 +115,7 @@ ExecResult Dos::Load(const std::string& dosPath, uint16_t envSeg, const std::vec
                      FarPtr fcb2) {
     auto& m = pc_.mem;
     Resolved file;
-    if (const DosError e = fs.Resolve(dosPath, file); e != kErrNone) return {e};
+    if (const DosError e = Lookup(dosPath, file); e != kErrNone) return {e};
     if (!file.exists || file.isDirectory || file.device != DeviceKind::None) return {kErrFileNotFound};
     std::vector<uint8_t> head(kExeHeaderSize);
     {
@@ -194,7 +194,8 @@ ExecResult Dos::Load(const std::string& dosPath, uint16_t envSeg, const std::vec
     pc_.SetVector(0x22, m.Far(machine::Memory::Lin(psp, kPspTerminate)));
     pc_.SetVector(0x23, m.Far(machine::Memory::Lin(psp, kPspBreak)));
     pc_.SetVector(0x24, m.Far(machine::Memory::Lin(psp, kPspCritical)));
-    uint8_t type = 0;
+    uint8_t type = abortRequested_ ? 2 : 0;
+    abortRequested_ = false;
     if (exit.kind == machine::ExitKind::Resident) {
         uint16_t ignored = 0;
         Resize(psp, std::max<uint16_t>(exit.keepParas, 6), ignored);

@@ -1,0 +1,53 @@
+// platform/drives.h: the machine's drives and printer as the options and the script set them up:
+// diskette drives and their disks, drive labels, injected faults, disk access times.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/devices/disk.h"
+
+namespace platform {
+
+class VirtualPc;
+
+// A disk for a diskette drive: "A:" and a folder, with its label, format and write-protect tab.
+struct FloppySetup {
+    char letter = 'A';
+    std::string folder;          // empty: take the disk out
+    std::string label;
+    devices::MediaType type = devices::MediaType::Floppy144M;
+    bool typeGiven = false;      // else the drive's own format
+    bool writeProtected = false;
+};
+
+// A fault on a drive ("A:") or on the printer ("LPT1"); "clear" takes them all away.
+struct FaultSetup {
+    std::string target;
+    std::string kind;            // notready, writeprotect, general, full, writefault; offline, paperout, timeout
+    uint32_t amount = 0;         // writefault: the bytes written before the fault
+};
+
+struct StorageConfig {
+    std::vector<devices::MediaType> floppyDrives = {devices::MediaType::Floppy144M, devices::MediaType::Floppy12M};
+    std::vector<FloppySetup> floppies;
+    std::vector<std::pair<char, std::string>> labels;   // drive letter -> volume label
+    std::vector<FaultSetup> faults;
+    uint32_t floppyAccessUs = 60000;   // one diskette access: a seek and a turn of the disk
+    uint32_t fixedAccessUs = 0;
+};
+
+// A label as typed: upper-cased, "_" for a blank.
+bool ParseVolumeLabel(const std::string& text, std::string& label, std::string& error);
+// "A:" "DIR" [label=NAME] [size=720K] [ro], or "A:" "none" to take the disk out.
+bool ParseFloppy(const std::vector<std::string>& words, FloppySetup& out, std::string& error);
+// "A:" KIND [N], or "LPT1" KIND; KIND "clear" removes the target's faults.
+bool ParseFault(const std::vector<std::string>& words, FaultSetup& out, std::string& error);
+bool InsertFloppy(VirtualPc& vpc, const FloppySetup& setup, std::string& error);
+bool ApplyFault(VirtualPc& vpc, const FaultSetup& setup, std::string& error);
+// At power-on: the diskette drives, disks, labels, faults, int 13h and int 17h.
+void SetUpStorage(VirtualPc& vpc, const StorageConfig& config);
+
+}  // namespace platform
