@@ -39,7 +39,8 @@ void AddCaptureVerbs(VerbTable& verbs, platform::VirtualPc& vpc) {
 }
 
 void AddMouseVerbs(VerbTable& verbs, platform::VirtualPc& vpc) {
-    verbs["mouse"] = {2, 3, "mouse move X Y | mouse down|up|click left|right   the pointer and its buttons",
+    verbs["mouse"] = {2, 3, "mouse move X Y | mouse down|up|click left|right   the pointer (640 across) and its buttons;\n"
+                      "                     click presses and releases at once: use down, wait, up for a held button",
                       [&vpc](const ScriptEvent& e) {
                           const std::string& what = e.args[0];
                           if (what == "move") {
