@@ -5,14 +5,16 @@
 #include <string>
 
 #include "host/picture_layout.h"
+#include "host/picture_scaler.h"
 #include "platform/devices/frame.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace host {
 
+// The picture is scaled on the host's processor into the window's own surface, and only the
+// part that changed is handed to the window system: a blinking cursor costs a few hundred
+// pixels, not a whole frame, with or without a graphics card.
 class Window {
 public:
     // Opens the video system and a window sized for the first picture; nullptr with the reason
@@ -24,27 +26,23 @@ public:
 
     // Shows a new picture.
     void Show(const devices::Frame& frame);
-    // Draws the last picture again (the window was uncovered or resized).
+    // Draws the last picture whole again (the window changed size).
     void Redraw();
+    // Hands the window's pixels to the window system again (the window was uncovered).
+    void Refresh();
     void SetTitle(const std::string& title);
     void ToggleFullscreen();
     // The mouse kept inside the window and its motion reported relative, or let go.
     void CaptureMouse(bool on);
     bool MouseCaptured() const { return mouseCaptured_; }
-    uint32_t Id() const;
     // Where the picture is in the window at present.
     PictureLayout Layout() const;
 
 private:
-    Window(SDL_Window* window, SDL_Renderer* renderer);
-    bool EnsureTextures(PixelSize frame, const PictureLayout& layout);
+    explicit Window(SDL_Window* window);
 
     SDL_Window* window_;
-    SDL_Renderer* renderer_;
-    SDL_Texture* frameTexture_ = nullptr;    // the picture at its own resolution
-    SDL_Texture* scaledTexture_ = nullptr;   // enlarged by whole numbers, sharp
-    PixelSize frameSize_;
-    PixelSize scaledSize_;
+    PictureScaler scaler_;
     std::string title_;
     bool mouseCaptured_ = false;
 };

@@ -3,18 +3,20 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
 
+#include "host/capture.h"
 #include "host/host_keys.h"
 #include "host/pc_keyboard.h"
 #include "host/wall_clock.h"
 #include "host/window.h"
 #include "host/window_keys.h"
-#include "host/window_screen.h"
 #include "host/window_sound.h"
 #include "platform/bios/bios.h"
+#include "platform/devices/render.h"
 
 namespace host {
 
@@ -25,13 +27,16 @@ constexpr uint64_t kInputInterval = machine::PitFromMs(4);
 // Below this lead the virtual PC runs on rather than sleep, so a polling program sleeps in
 // slices of several milliseconds instead of a thousand times a second. Input still comes at
 // once: the sleep ends when the window system has an event.
-constexpr int64_t kSleepThresholdNs = 8'000'000;
+constexpr int64_t kSleepThresholdNs = 15'000'000;
 constexpr int64_t kPumpNs = 10'000'000;
 // The screen is looked at 60 times a second while it changes or the user is at the keys, and
-// ten times a second while it stands still, which is most of an idle program's life.
+// seven or eight times a second while it stands still, which is most of an idle program's life.
 constexpr int64_t kFrameNs = 1'000'000'000 / 60;
-constexpr int64_t kStillFrameNs = 100'000'000;
 constexpr int64_t kLivelyNs = 1'000'000'000;
+// While the screen stands still it is looked at when the cursor and blinking characters change
+// (every eight frames of 60 Hz), a little after, so that the virtual clock has passed the change.
+constexpr uint64_t kBlinkStep = machine::kPitHz / 60 * 8;
+constexpr int64_t kBlinkMarginNs = 2'000'000;
 
 int64_t WallNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -78,8 +83,8 @@ private:
     WallClock clock_;
     PcKeyboard keyboard_;
     HostKeys hostKeys_;
-    devices::Frame shown_;
-    bool redraw_ = true;
+    std::array<devices::Frame, 4> byPhase_;   // the last picture of each blink phase
+    size_t shownPhase_ = 0;
     bool inSync_ = false;
     int64_t nextFrameNs_ = 0;
     int64_t nextSoundNs_ = 0;
@@ -102,6 +107,7 @@ void WindowLink::Sync(machine::Machine& pc) {
         SDL_Event e;
         woken = SDL_WaitEventTimeout(&e, int(ahead / 1'000'000)) != 0;
         if (woken) OnEvent(e);
+        nextPumpNs_ = WallNs() + kPumpNs;  // a wait that timed out saw no input either
     }
     const int64_t wall = WallNs();
     if (woken || wall >= nextPumpNs_) {
@@ -114,10 +120,9 @@ void WindowLink::Sync(machine::Machine& pc) {
         sound_->Feed(now);
     }
     if (wall >= nextFrameNs_) {
-        const bool changed = ShowScreen(now);
-        if (changed) livelyUntilNs_ = wall + kLivelyNs;
-        nextFrameNs_ = std::max(nextFrameNs_ + kFrameNs, wall);
-        if (wall >= livelyUntilNs_) nextFrameNs_ = wall + kStillFrameNs;
+        if (ShowScreen(now)) livelyUntilNs_ = wall + kLivelyNs;
+        nextFrameNs_ = wall < livelyUntilNs_ ? std::max(nextFrameNs_ + kFrameNs, wall)
+                                             : wall + NsFromPit(kBlinkStep - now % kBlinkStep) + kBlinkMarginNs;
     }
 }
 
@@ -173,8 +178,10 @@ void WindowLink::OnWindowEvent(const SDL_WindowEvent& e) {
         window_->CaptureMouse(false);
         break;
     case SDL_WINDOWEVENT_EXPOSED:
+        window_->Refresh();
+        break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        redraw_ = true;
+        window_->Redraw();
         break;
     default:
         break;
@@ -205,19 +212,26 @@ void WindowLink::Send(const std::vector<uint8_t>& bytes) {
     for (uint8_t b : bytes) vpc_.keyboard.Send(b);
 }
 
-// Shows the screen if it changed; true when it did.
+bool SameFrame(const devices::Frame& a, const devices::Frame& b) {
+    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
+// The four combinations of the cursor's and the characters' blink phases.
+size_t PhaseIndex(const devices::RenderOptions& phase) { return (phase.cursorOn ? 1 : 0) + (phase.blinkOn ? 2 : 0); }
+
+// Shows the screen if it changed; true when it changed by more than the blinking. A picture is
+// compared with the last one of the same blink phase, so telling blinking from change takes
+// no second rendering.
 bool WindowLink::ShowScreen(uint64_t now) {
-    devices::Frame f = ScreenPicture(vpc_, now);
     window_->SetTitle(Title());
-    const bool changed = f.width != shown_.width || f.height != shown_.height || f.pixels != shown_.pixels;
-    if (changed) {
-        shown_ = std::move(f);
-        window_->Show(shown_);
-    } else if (redraw_) {
-        window_->Redraw();
-    }
-    redraw_ = false;
-    return changed;
+    const size_t phase = PhaseIndex(devices::BlinkPhaseAt(now));
+    devices::Frame f = RenderScreen(vpc_, devices::BlinkPhaseAt(now));
+    const bool same = SameFrame(f, byPhase_[phase]);
+    if (same && phase == shownPhase_) return false;
+    byPhase_[phase] = std::move(f);
+    shownPhase_ = phase;
+    window_->Show(byPhase_[phase]);
+    return !same;
 }
 
 // The host's Num Lock and Caps Lock lights become the BIOS's, as if the keyboard had been
@@ -233,10 +247,11 @@ void WindowLink::TakeLockLights() {
     m.SetByte(machine::kDataSeg, bios::kKbdLeds, uint8_t((leds & ~7) | ((flags >> 4) & 7)));
 }
 
+// The screen as a headless screenshot of the same moment takes it: cursor and blinking lit.
 void WindowLink::SaveScreenshot() {
     const std::string path = NextScreenshotName();
     std::string error;
-    if (SaveScreenPicture(shown_, path, error)) {
+    if (WritePng(RenderScreen(vpc_), path, error)) {
         std::cerr << "larkspire: screenshot saved as " << path << "\n";
     } else {
         std::cerr << "larkspire: " << error << "\n";
@@ -253,7 +268,7 @@ std::string WindowLink::Title() const {
 }  // namespace
 
 std::unique_ptr<machine::HostLink> OpenWindowFrontEnd(platform::VirtualPc& vpc, const Options&, std::string& error) {
-    const devices::Frame first = ScreenPicture(vpc, vpc.pc.Now());
+    const devices::Frame first = RenderScreen(vpc);
     std::string why;
     std::unique_ptr<Window> window = Window::Open("Larkspire", {first.width, first.height}, why);
     if (!window) {

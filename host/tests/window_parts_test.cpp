@@ -5,6 +5,7 @@
 #include "host/host_keys.h"
 #include "host/pc_keyboard.h"
 #include "host/picture_layout.h"
+#include "host/picture_scaler.h"
 #include "host/square_wave.h"
 #include "host/wall_clock.h"
 
@@ -137,6 +138,47 @@ TEST(PictureLayout, FourByThreeAndWholeMultiplesWhereTheyFit) {
     EXPECT_EQ(host::InitialWindowSize({720, 400}, {1600, 1200}), (host::PixelSize{1440, 1080}));
     EXPECT_EQ(host::InitialWindowSize({320, 200}, {1024, 768}), (host::PixelSize{640, 480}));
     EXPECT_EQ(host::InitialWindowSize({640, 200}, {500, 300}), (host::PixelSize{640, 480}));
+}
+
+devices::Frame Picture(int w, int h, std::vector<uint32_t> pixels) { return devices::Frame{w, h, std::move(pixels)}; }
+
+TEST(PictureScaler, WholeMultiplesAreExactAndSeamsAreShared) {
+    host::PictureScaler scaler;
+    scaler.Resize({6, 3});
+    const auto first = scaler.Draw(Picture(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}), {1, 0, 4, 3, 2, 2});
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].width * first[0].height, 18) << "the first picture fills the window";
+    const std::vector<uint32_t> want = {
+        0, 0xFF0000, 0xFF0000, 0x00FF00, 0x00FF00, 0,
+        0, 0x7F007F, 0x7F007F, 0x7FFF7F, 0x7FFF7F, 0,   // half of each row: the seam
+        0, 0x0000FF, 0x0000FF, 0xFFFFFF, 0xFFFFFF, 0,
+    };
+    EXPECT_EQ(scaler.Canvas(), want);
+}
+
+TEST(PictureScaler, OnlyTheChangedBandsAreRedrawn) {
+    host::PictureScaler scaler;
+    scaler.Resize({64, 200});
+    std::vector<uint32_t> px(32 * 100, 0x112233);
+    const host::PictureLayout layout{0, 0, 64, 200, 2, 2};
+    scaler.Draw(Picture(32, 100, px), layout);
+    EXPECT_TRUE(scaler.Draw(Picture(32, 100, px), layout).empty()) << "nothing changed";
+    px[5 * 32 + 7] = 0xFFFFFF;
+    px[90 * 32 + 20] = 0xFFFFFF;
+    const auto rects = scaler.Draw(Picture(32, 100, px), layout);
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[0].x, 14);
+    EXPECT_EQ(rects[0].y, 10);
+    EXPECT_EQ(rects[0].width, 2);
+    EXPECT_EQ(rects[0].height, 2);
+    EXPECT_EQ(rects[1].x, 40);
+    EXPECT_EQ(rects[1].y, 180);
+    EXPECT_EQ(scaler.Canvas()[size_t(11 * 64 + 15)], 0xFFFFFFu);
+    EXPECT_EQ(scaler.Canvas()[size_t(12 * 64 + 15)], 0x112233u);
+    scaler.Resize({64, 210});
+    const auto whole = scaler.Draw(Picture(32, 100, px), {0, 5, 64, 200, 2, 2});
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole[0].height, 210) << "a new window size draws it whole";
 }
 
 TEST(SquareWave, FollowsTheSpeakerAndIsSilentWhenOff) {
