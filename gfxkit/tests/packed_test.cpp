@@ -1,6 +1,7 @@
 // Tests of the packed-picture decoders against hand-assembled streams, through memory and DOS.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -186,9 +187,34 @@ struct FakeDos {
 
 constexpr uint16_t kWorkSeg = 0x2000, kOutSeg = 0x3000;
 
+// The byte in which each code of AfterClear(codes) starts.
+std::vector<size_t> CodeStartBytes(const std::vector<std::pair<uint32_t, int>>& codes) {
+    std::vector<size_t> starts;
+    size_t bit = 0;
+    for (auto [code, width] : codes) starts.push_back(bit / 8), bit += size_t(width);
+    return starts;
+}
+
+// A clear after the first k codes, then the rest: the clear moves the later codes' alignment.
+std::vector<std::pair<uint32_t, int>> WithClearAfter(const Bytes& plain, size_t k) {
+    auto codes = AfterClear(std::vector<uint32_t>(plain.begin(), plain.begin() + long(k)));
+    codes.pop_back();   // no end yet: a clear instead, then the rest from width 9 again
+    const auto rest = AfterClear(std::vector<uint32_t>(plain.begin() + long(k), plain.end()));
+    codes.push_back({256, WidthAt(uint32_t(k + 1))});
+    codes.insert(codes.end(), rest.begin() + 1, rest.end());
+    return codes;
+}
+
 TEST(Lzw, RefillAtByte8187ReadsAsIfWholeFile) {
-    const Bytes plain = NoRepeatedPairs(6000);
-    const Bytes stream = Assemble(AfterClear(std::vector<uint32_t>(plain.begin(), plain.end())));
+    // A stream with a code whose first bit lies in byte 8,187 of the first block.
+    const Bytes plain = NoRepeatedPairs(7000);
+    size_t k = 1;
+    for (; k < 400; ++k) {
+        const auto starts = CodeStartBytes(WithClearAfter(plain, k));
+        if (std::count(starts.begin(), starts.end(), size_t(8187)) != 0) break;
+    }
+    ASSERT_LT(k, 400u);
+    const Bytes stream = Assemble(WithClearAfter(plain, k));
     ASSERT_GT(stream.size(), 8192u);
     FakeDos dos;
     dos.file = Bytes(100, 0xAA);   // the stream starts at a position inside the file
