@@ -244,4 +244,17 @@ TEST_F(Mode6, MaskedPutOfOneByteTouchesOnlyTheMaskedBits) {
     EXPECT_EQ(src, (Bytes{0x0F, 0x77}));
 }
 
+TEST_F(Mode6, RunningOutOfHeapEndsTheProgramWithError203) {
+    t.Run([&] {
+        dos::HeapInit(t.pc, 0x2000, 0x2010);   // 256 bytes
+        ImageRecord r;
+        try {
+            GfxGetImage(t.pc, 0, 0, 639, 199, r);
+            ADD_FAILURE() << "the allocation did not stop the program";
+        } catch (const machine::ProgramExit& e) {
+            EXPECT_EQ(e.code, 203);
+        }
+    });
+}
+
 }  // namespace

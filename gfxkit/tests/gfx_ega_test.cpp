@@ -204,4 +204,17 @@ TEST_F(Mode0E, ImageOfASmallAreaHasTheGivenSizes) {
     });
 }
 
+TEST_F(Mode0E, FiguresOffTheScreenStayInsideTheScreensBytes) {
+    t.Run([&] {
+        GfxLine(t.pc, 600, 150, 2000, 900, 9);
+        GfxEllipse(t.pc, 620, 190, 300, 200, -1);
+        Font font;
+        font.Init(FontBuiltin(BuiltinFont::Euro3));
+        font.DrawAt(t.pc, 600, 190, "WWWW");
+    });
+    for (int p = 0; p < 4; ++p)
+        for (uint32_t a = 16000; a < devices::kPlaneSize; ++a) ASSERT_EQ(t.video.ega.Plane(p)[a], 0) << p << ":" << a;
+    EXPECT_EQ(t.Colour(600, 150), 9);
+}
+
 }  // namespace

@@ -73,6 +73,20 @@ TEST_F(Widgets, RaisedRingsAndDepthZero) {
     EXPECT_TRUE(t.CgaPixel(138, 60));
 }
 
+TEST(Windows, FrameStylesSetTheInnerRectangle) {
+    const std::vector<std::pair<uint8_t, int16_t>> insets = {{0, 0}, {1, 1}, {2, 3}, {3, 3}};
+    for (auto [style, inset] : insets) {
+        Window w;
+        w.Init(10, 20, 110, 80, 3, false);
+        w.SetFrame(style, 4);
+        EXPECT_EQ((std::vector<int16_t>{w.inner.x1, w.inner.y1, w.inner.x2, w.inner.y2}),
+                  (std::vector<int16_t>{int16_t(10 + inset), int16_t(20 + inset), int16_t(110 - inset), int16_t(80 - inset)}))
+            << int(style);
+        EXPECT_EQ(w.fillColour, 3);
+        EXPECT_EQ(w.frameColour, 4);
+    }
+}
+
 TEST_F(Widgets, StyleTwoFrameHasTwoOutlinesAndInsetThree) {
     Window w;
     t.Run([&] {
