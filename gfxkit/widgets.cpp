@@ -201,6 +201,9 @@ void ScrollBar::Init(int16_t x, int16_t y, int16_t width, int16_t height, uint16
     step = range > 0 ? double(track.y2 - track.y1 - 10) / double(range) : 0.0;
 }
 
+// The thumb's top row at the track's end; on a bar too short for a thumb, the track's top.
+int32_t ScrollBar::LowestThumbTop() const { return std::max<int32_t>(track.y1, track.y2 - 9); }
+
 void ScrollBar::Stipple(Machine& pc, int16_t top, int16_t bottom) const {
     GfxPatternBox(pc, U(track.x1), U(top), U(track.x2), U(bottom), inkColour, paperColour, kCheckerboard);
 }
@@ -225,7 +228,7 @@ void ScrollBar::DrawThumb(Machine& pc) {
     GfxVLine(pc, U(thumb.x1), U(thumb.y1), U(thumb.y2), lightColour);
     GfxVLine(pc, U(thumb.x2), U(thumb.y1), U(thumb.y2), darkColour);
     const double offset = std::round((double(position) - 1.0) * step);
-    const int32_t t = std::clamp<int32_t>(int32_t(track.y1 + offset), track.y1, track.y2 - 9);
+    const int32_t t = std::clamp<int32_t>(int32_t(track.y1 + offset), track.y1, LowestThumbTop());
     thumb.y1 = int16_t(t);
     thumb.y2 = int16_t(t + 9);
     thumb.Fill(pc, thumbColour);
@@ -261,7 +264,7 @@ uint16_t ScrollBar::DragThumb(Machine& pc) {
     while (MouseLeftDown(pc)) {
         if (MouseVerticalDelta(pc) != 0) {
             DragBox(pc, y, false);
-            y = int16_t(std::clamp<int32_t>(int16_t(Mouse(pc).mouseY), track.y1, track.y2 - 9));
+            y = int16_t(std::clamp<int32_t>(int16_t(Mouse(pc).mouseY), track.y1, LowestThumbTop()));
             DragBox(pc, y, true);
         }
         pc.InputWait(machine::WaitKind::Poll);

@@ -91,6 +91,7 @@ public:
 private:
     void Stipple(Machine& pc, int16_t top, int16_t bottom) const;
     void DragBox(Machine& pc, int16_t top, bool on) const;
+    int32_t LowestThumbTop() const;
 };
 
 }  // namespace gfxkit

@@ -280,14 +280,17 @@ TEST_F(Widgets, DraggingToTheBottomGivesTheMaximumAtMost) {
     EXPECT_EQ(bar.thumb.y1, bar.track.y1 + 98);   // drawn again from the position
 }
 
-TEST_F(Widgets, EmptyScrollRangeHasNoTravel) {
-    ScrollBar bar;
+TEST_F(Widgets, EmptyRangesAndShortBarsHaveNoTravel) {
+    ScrollBar bar, stub;
     t.Run([&] {
         bar.Init(600, 20, 16, 130, 1, 0, 10, 1);
         bar.Draw(t.pc);
+        stub.Init(560, 20, 16, 24, 1, 50, 10, 40);   // a track of 4 rows: no room for a thumb
+        stub.Draw(t.pc);
     });
     EXPECT_EQ(bar.step, 0.0);
     EXPECT_EQ(bar.thumb.y1, bar.track.y1);
+    EXPECT_EQ(stub.thumb.y1, stub.track.y1);
 }
 
 TEST_F(Widgets, PictureBitmapsAndTick) {
