@@ -27,6 +27,12 @@ TEST(Detect, AdapterClassOfEachProfile) {
     }
 }
 
+TEST(Restore, BeforeAnyInitSetsMode0) {
+    TestPc t(devices::Adapter::Vga);
+    t.Run([&] { GfxRestoreMode(t.pc); });
+    EXPECT_EQ(t.pc.mem.Byte(machine::kDataSeg, bios::kVideoMode), 0);
+}
+
 class Mode0E : public ::testing::Test {
 protected:
     void SetUp() override {
