@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/dos/exe_header.h"
+#include "platform/shell/shell.h"
 
 namespace e2e {
 
@@ -52,6 +53,31 @@ int TestMachine::Run(const std::string& name, const std::vector<std::string>& ar
     int status;
     try {
         status = host::RunProgram(*vpc_, name, args, message_);
+    } catch (const machine::RunStop& s) {
+        status = s.status;
+        message_ = s.message;
+    } catch (const machine::MachineFault& f) {
+        status = host::kStatusMachineFault;
+        message_ = f.what;
+    }
+    vpc_->pc.SetHost(nullptr);
+    return status;
+}
+
+int TestMachine::RunPrompt(const std::string& scriptText) {
+    host::VerbTable verbs = host::MakeVerbs(*vpc_);
+    host::Script script;
+    std::string error;
+    if (!host::ParseScript(scriptText, verbs, script, error)) {
+        message_ = error;
+        return 2;
+    }
+    host::ScriptRunner runner(*vpc_, std::move(script), verbs);
+    vpc_->pc.SetHost(&runner);
+    message_.clear();
+    int status;
+    try {
+        status = shell::RunPrompt(vpc_->pc);
     } catch (const machine::RunStop& s) {
         status = s.status;
         message_ = s.message;

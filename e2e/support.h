@@ -39,6 +39,8 @@ public:
 
     // Runs NAME with ARGS headless under the script; returns the exit status as larkspire would.
     int Run(const std::string& name, const std::vector<std::string>& args = {}, const std::string& script = "");
+    // Runs the DOS prompt headless under the script, as larkspire dos would.
+    int RunPrompt(const std::string& script);
     // What the last run's end said (a fault, a spent script), and standard output so far.
     const std::string& Message() const { return message_; }
     std::string Output() const { return vpc_->dos.stdoutCapture; }

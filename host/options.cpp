@@ -1,6 +1,8 @@
 // host/options.cpp: parsing the larkspire command line.
 #include "host/options.h"
 
+#include "host/storage.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -121,6 +123,9 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
                 return false;
             }
             out.drives.emplace_back(char(std::toupper(uint8_t(spec[0]))), spec.substr(2));
+        } else if (IsStorageOption(a)) {
+            std::string v;
+            if (!value(a, v) || !ParseStorageOption(a, v, out.storage, error)) return false;
         } else if (a.rfind("--exec-", 0) == 0) {
             if (!ParseExecOption(a, [&](std::string& into) { return value(a, into); }, out.executive, error)) {
                 return false;
@@ -155,6 +160,10 @@ bool MakeConfig(const Options& o, platform::PcConfig& cfg, std::string& error) {
     }
     if (!o.issueDir.empty()) cfg.issueDir = o.issueDir;
     cfg.drives = o.drives;
+    cfg.storage = o.storage;
+    std::vector<char> fixed = {'C'};
+    for (const auto& d : o.drives) fixed.push_back(d.first);
+    if (!platform::CheckStorage(cfg.storage, fixed, error)) return false;
     return true;
 }
 
@@ -176,7 +185,8 @@ std::string Usage() {
            "  --exec-two-disk      LKSRUN reports an issue spread over two disks\n"
            "  --exec-display T[:C] LKSRUN presets the display type T (1 MDA, 2 CGA, 3 EGA, 4 VGA)\n"
            "                       and the menu's CGA background colour C (0-15, default 10);\n"
-           "                       without it the menu chooses\n"
+           "                       without it the menu chooses\n" +
+           StorageUsage() +
            "  --help               this text\n"
            "\n"
            "Exit status: the program's exit code; 124 when the script is spent and the program waits\n"

@@ -22,6 +22,7 @@ struct Options {
     std::vector<std::pair<char, std::string>> drives;
     std::string screenshot, textdump, soundLog, printer;
     lksrun::ExecutiveOptions executive;   // what LKSRUN hands the programs in its block
+    platform::StorageConfig storage;      // diskette drives, disks, labels, faults, disk times
 };
 
 // Parses argv; on an error returns false with a message.

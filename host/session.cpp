@@ -9,7 +9,9 @@
 #include "host/cp437.h"
 #include "host/headless.h"
 #include "host/programs.h"
+#include "host/storage.h"
 #include "host/window_front_end.h"
+#include "platform/shell/shell.h"
 
 namespace host {
 
@@ -65,7 +67,11 @@ int RunProgram(platform::VirtualPc& vpc, const std::string& name, const std::vec
     return r.exitCode;
 }
 
-VerbTable MakeVerbs(platform::VirtualPc&) { return VerbTable{}; }
+VerbTable MakeVerbs(platform::VirtualPc& vpc) {
+    VerbTable verbs;
+    AddStorageVerbs(verbs, vpc);
+    return verbs;
+}
 
 int RunSession(const Options& o, const std::string& defaultIssueDir) {
     return RunSession(o, defaultIssueDir, IssuePrograms());
@@ -80,6 +86,16 @@ int RunSession(const Options& o, const std::string& defaultIssueDir, const dos::
         return kStatusUsage;
     }
     platform::VirtualPc vpc(cfg, programs);
+    // Every byte the printer takes goes to --printer FILE; the window keeps it in a file of its own.
+    const std::string printerFile = !o.printer.empty() ? o.printer : (o.headless ? "" : WindowPrinterFile());
+    std::unique_ptr<PrinterCapture> printerCapture;
+    if (!printerFile.empty()) {
+        printerCapture = std::make_unique<PrinterCapture>(vpc.printer, printerFile);
+        if (!printerCapture->Open()) {
+            std::cerr << "larkspire: cannot write the printer's output to " << printerFile << "\n";
+            return kStatusUsage;
+        }
+    }
     const VerbTable verbs = MakeVerbs(vpc);
     Script script;
     if (!o.script.empty() && !ReadScript(o.script, verbs, script, error)) {
@@ -116,8 +132,7 @@ int RunSession(const Options& o, const std::string& defaultIssueDir, const dos::
             break;
         }
         case Options::Verb::Dos:
-            message = "the DOS prompt is not built yet";
-            status = kStatusNotStarted;
+            status = shell::RunPrompt(vpc.pc);
             break;
         }
     } catch (const machine::RunStop& s) {
@@ -132,6 +147,9 @@ int RunSession(const Options& o, const std::string& defaultIssueDir, const dos::
     }
     std::cout.flush();
     if (!message.empty()) std::cerr << "larkspire: " << message << "\n";
+    if (printerCapture && o.printer.empty() && !vpc.printer.Printed().empty()) {
+        std::cerr << "larkspire: what was printed is in " << printerFile << "\n";
+    }
     return status;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/drives.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <filesystem>
 
@@ -111,6 +112,17 @@ bool ParseFault(const std::vector<std::string>& words, FaultSetup& out, std::str
         return false;
     }
     if (letter != 0) out.target = std::string(1, letter) + ":";
+    static constexpr std::array<const char*, 6> kDiskKinds = {"notready", "writeprotect", "general", "full", "writefault",
+                                                              "clear"};
+    static constexpr std::array<const char*, 4> kPrinterKinds = {"offline", "paperout", "timeout", "clear"};
+    const auto known = [&](const auto& kinds) {
+        return std::any_of(kinds.begin(), kinds.end(), [&](const char* k) { return out.kind == k; });
+    };
+    if (letter != 0 ? !known(kDiskKinds) : !known(kPrinterKinds)) {
+        error = letter != 0 ? "a drive's faults are notready, writeprotect, general, full, writefault N and clear"
+                            : "the printer's faults are offline, paperout, timeout and clear";
+        return false;
+    }
     if ((out.kind == "writefault") != (words.size() == 3)) {
         error = "writefault takes the number of bytes written before it, and no other fault takes a number";
         return false;
@@ -159,6 +171,37 @@ bool ApplyFault(VirtualPc& vpc, const FaultSetup& setup, std::string& error) {
         return false;
     }
     return SetDiskFault(*u, setup, error);
+}
+
+bool CheckStorage(const StorageConfig& config, const std::vector<char>& fixedLetters, std::string& error) {
+    const auto isDrive = [&](char letter) {
+        if (letter == 'A' || letter == 'B') return !config.floppyDrives.empty();
+        return std::find(fixedLetters.begin(), fixedLetters.end(), letter) != fixedLetters.end();
+    };
+    for (const FloppySetup& f : config.floppies) {
+        std::error_code ec;
+        if ((f.letter != 'A' && f.letter != 'B') || config.floppyDrives.empty()) {
+            error = std::string(1, f.letter) + ": is not a diskette drive";
+            return false;
+        }
+        if (!f.folder.empty() && !std::filesystem::is_directory(f.folder, ec)) {
+            error = "the disk folder " + f.folder + " does not exist";
+            return false;
+        }
+    }
+    for (const auto& [letter, label] : config.labels) {
+        if (!isDrive(letter)) {
+            error = std::string(1, letter) + ": is not a drive of this machine";
+            return false;
+        }
+    }
+    for (const FaultSetup& f : config.faults) {
+        if (f.target != "LPT1" && !isDrive(f.target[0])) {
+            error = f.target + " is not a drive of this machine";
+            return false;
+        }
+    }
+    return true;
 }
 
 void SetUpStorage(VirtualPc& vpc, const StorageConfig& config) {

@@ -47,6 +47,8 @@ bool ParseFloppy(const std::vector<std::string>& words, FloppySetup& out, std::s
 bool ParseFault(const std::vector<std::string>& words, FaultSetup& out, std::string& error);
 bool InsertFloppy(VirtualPc& vpc, const FloppySetup& setup, std::string& error);
 bool ApplyFault(VirtualPc& vpc, const FaultSetup& setup, std::string& error);
+// Whether the disks, labels and faults name drives the machine has (C: and the --drive letters).
+bool CheckStorage(const StorageConfig& config, const std::vector<char>& fixedLetters, std::string& error);
 // At power-on: the diskette drives, disks, labels, faults, int 13h and int 17h.
 void SetUpStorage(VirtualPc& vpc, const StorageConfig& config);
 
