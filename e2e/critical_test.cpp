@@ -128,6 +128,8 @@ int ParentMain(Machine& pc) {
     return 0;
 }
 
+int WatchMain(Machine& pc);
+
 class CriticalErrors : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -135,7 +137,8 @@ protected:
         platform::PcConfig cfg;
         cfg.storage.floppies = {{'A', disk.Path().string(), "", devices::MediaType::Floppy144M, false, false}};
         machine = std::make_unique<e2e::TestMachine>(
-            std::vector<machine::ProgramInfo>{{"CRIT", CritMain}, {"PARENT", ParentMain, 0x100, 0, 0x100}}, cfg);
+            std::vector<machine::ProgramInfo>{{"CRIT", CritMain}, {"PARENT", ParentMain, 0x100, 0, 0x100}, {"WATCH", WatchMain}},
+            cfg);
     }
     std::string Written() const {
         std::ifstream in(disk.Path() / "OUT.TXT", std::ios::binary);
@@ -253,6 +256,37 @@ TEST(Media, OneDriveMakesBAPhantomThatAsksForItsDisk) {
     EXPECT_EQ(m.Output(),
               "FIRST.TXT|\r\nInsert diskette for drive B: and press any key when ready\r\n\r\nSECOND.TXT|"
               "SECOND.TXT|\r\nInsert diskette for drive A: and press any key when ready\r\n\r\nFIRST.TXT|");
+}
+
+// Hooks int 13h as a resident kernel does, and counts what DOS asks of the disk for one file.
+struct DiskWatch {
+    FarPtr old;
+    std::string seen;
+    uint32_t ticks = 0;
+};
+
+int WatchMain(Machine& pc) {
+    DiskWatch& s = pc.State<DiskWatch>();
+    s.old = pc.GetVector(0x13);
+    pc.SetVector(0x13, pc.AddProgramHandler([&pc](Regs& r) {
+        DiskWatch& own = pc.State<DiskWatch>();
+        own.seen += Hex(r.AH(), 2) + "/" + Hex(r.DL(), 2) + " ";
+        const uint32_t before = pc.mem.Dword(0x40, 0x6C);
+        pc.CallInterruptHandler(own.old, r);
+        own.ticks += pc.mem.Dword(0x40, 0x6C) - before;   // the timer went on while the disk worked
+    }));
+    const Regs o = Call(pc, 0x3D00, "A:README.TXT");
+    Call(pc, 0x3F00, "", o.ax, 10);
+    Call(pc, 0x3E00, "", o.ax);
+    pc.SetVector(0x13, s.old);
+    Say(pc, s.seen + (s.ticks >= 2 ? "ticking" : "still"));
+    return 0;
+}
+
+TEST_F(CriticalErrors, EveryDiskAccessGoesThroughInt13hAndTakesItsTime) {
+    machine->Pc().pc.mem.SetDword(0x40, 0x6C, 0);
+    ASSERT_EQ(machine->Run("WATCH"), 0) << machine->Message();
+    EXPECT_EQ(machine->Output(), "02/00 02/00 ticking");   // the directory, then the data
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ struct Step {
     const char* wantName = nullptr;   // the name find first put in the DTA, or 47h's directory
     int32_t wantAttr = kAny;
     const char* media = nullptr;      // "B: PROTECTED ro", "B: none"
+    const char* fault = nullptr;      // "A: writefault 5", "A: clear"
 };
 
 const Step kSteps[] = {
@@ -119,6 +120,27 @@ const Step kSteps[] = {
     {"back to the root", 0x3B00, 0, 0, 0, "A:\\", nullptr, false},
     {"now it goes", 0x3A00, 0, 0, 0, "A:\\EMPTY", nullptr, false},
     {"a directory that is not there", 0x3B00, 0, 0, 0, "A:\\NOSUCH", nullptr, true, 3},
+    // date and time, kept in 2-second steps and set when the file is closed
+    {"open to stamp", 0x3D02, 0, 0, 0, "A:README.TXT", nullptr, false},
+    {"set 7 May 1993 9:00:06", 0x5701, kHandle, 0x4803, 0x1AA7, nullptr, nullptr, false},
+    {"close", 0x3E00, kHandle},
+    {"open again", 0x3D00, 0, 0, 0, "A:README.TXT", nullptr, false},
+    {"the stamp stayed", 0x5700, kHandle, 0, 0, nullptr, nullptr, false, kAny, kAny, 0x4803, 0x1AA7},
+    {"close", 0x3E00, kHandle},
+    // faults
+    {"create before a write fault", 0x3C00, 0, 0, 0, "A:WF.TXT", nullptr, false, kAny, kAny, kAny, kAny, nullptr, kAny,
+     nullptr, "A: writefault 5"},
+    {"the fault comes after five bytes", 0x4000, kHandle, 8, 0, nullptr, nullptr, true, 29},
+    {"five bytes are on the disk", 0x4202, kHandle, 0, 0, nullptr, nullptr, false, 5},
+    {"closing writes the directory: a write fault too", 0x3E00, kHandle, 0, 0, nullptr, nullptr, true, 29},
+    {"a drive that is not ready", 0x3D00, 0, 0, 0, "A:README.TXT", nullptr, true, 21, kAny, kAny, kAny, nullptr, kAny,
+     nullptr, "A: clear; A: notready"},
+    {"a general failure", 0x4E00, 0, 0, 0, "A:*.*", nullptr, true, 31, kAny, kAny, kAny, nullptr, kAny, nullptr,
+     "A: clear; A: general"},
+    {"a disk full by fault", 0x3600, 0, 0, 0x0001, nullptr, nullptr, false, 2, 0, 512, 354, nullptr, kAny, nullptr,
+     "A: clear; A: full"},
+    {"cleared, the drive works again", 0x4E00, 0, 0, 0, "A:README.TXT", nullptr, false, 0, kAny, kAny, kAny, "README.TXT",
+     kAny, nullptr, "A: clear"},
     // a full disk
     {"create on the full disk", 0x3C00, 0, 0, 0, "B:X.TXT", nullptr, false},
     {"a write to a full disk writes nothing", 0x4000, kHandle, 100, 0, nullptr, nullptr, false, 0},
@@ -213,6 +235,20 @@ protected:
         ASSERT_TRUE(platform::InsertFloppy(machine->Pc(), f, error)) << error;
     }
 
+    // Script-like fault lines, ";" between them.
+    void Fault(const std::string& lines) {
+        std::istringstream all(lines);
+        for (std::string line; std::getline(all, line, ';');) {
+            std::vector<std::string> words;
+            std::istringstream in(line);
+            for (std::string w; in >> w;) words.push_back(w);
+            platform::FaultSetup f;
+            std::string error;
+            ASSERT_TRUE(platform::ParseFault(words, f, error)) << error;
+            ASSERT_TRUE(platform::ApplyFault(machine->Pc(), f, error)) << error;
+        }
+    }
+
     static constexpr uint16_t kPath = 0x0000, kPath2 = 0x0080, kDta = 0x0100, kBuffer = 0x0200;
     e2e::TempDir disks;
     std::unique_ptr<e2e::TestMachine> machine;
@@ -225,6 +261,7 @@ TEST_F(DosCalls, AnswerAsDosDoes) {
     for (const Step& s : kSteps) {
         SCOPED_TRACE(s.what);
         if (s.media != nullptr) Media(s.media);
+        if (s.fault != nullptr) Fault(s.fault);
         Regs r;
         r.ax = s.ax;
         r.bx = s.bx == kHandle ? handle : s.bx;

@@ -208,7 +208,13 @@ void SetUpStorage(VirtualPc& vpc, const StorageConfig& config) {
     auto& fs = vpc.dos.fs;
     fs.AddDisketteDrives(config.floppyDrives);
     std::string ignored;
-    for (const FloppySetup& f : config.floppies) InsertFloppy(vpc, f, ignored);
+    // With several disks given for a drive, the first is in it; the window's key brings the others.
+    std::vector<char> filled;
+    for (const FloppySetup& f : config.floppies) {
+        if (std::find(filled.begin(), filled.end(), f.letter) != filled.end()) continue;
+        filled.push_back(f.letter);
+        InsertFloppy(vpc, f, ignored);
+    }
     for (auto& u : fs.units.floppies) {
         u.accessTime = machine::PitFromUs(config.floppyAccessUs);
         u.changeLine = false;
