@@ -107,6 +107,10 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
             if (!value(a, out.clock)) return false;
         } else if (a == "--issue") {
             if (!value(a, out.issueDir)) return false;
+        } else if (a == "--adapter") {
+            if (!value(a, out.adapter)) return false;
+        } else if (a == "--no-mouse") {
+            out.noMouse = true;
         } else if (a == "--screenshot") {
             if (!value(a, out.screenshot)) return false;
         } else if (a == "--textdump") {
@@ -159,6 +163,11 @@ bool MakeConfig(const Options& o, platform::PcConfig& cfg, std::string& error) {
         return false;
     }
     if (!o.issueDir.empty()) cfg.issueDir = o.issueDir;
+    if (!o.adapter.empty() && !devices::ParseAdapter(o.adapter, cfg.adapter)) {
+        error = "--adapter takes mda, cga, mcga, ega or vga";
+        return false;
+    }
+    cfg.mouse = !o.noMouse;
     cfg.drives = o.drives;
     cfg.storage = o.storage;
     std::vector<char> fixed = {'C'};
@@ -175,6 +184,11 @@ std::string Usage() {
            "options:\n"
            "  --issue DIR          the folder that is drive C: (default: the built issue folder)\n"
            "  --drive X=DIR        map another drive letter onto a folder\n"
+           "  --adapter NAME       the display adapter: mda, cga, mcga, ega or vga (default vga)\n"
+           "  --no-mouse           no mouse driver: int 33h stays at 0000:0000\n"
+           "  --screenshot FILE    at the end of the run, the screen as a PNG picture\n"
+           "  --textdump FILE      at the end of the run, the text screen as UTF-8 with attributes\n"
+           "  --sound-log FILE     at the end of the run, every tone the speaker sounded\n"
            "  --headless           run with no window; time passes only as the program polls and waits\n"
            "  --script FILE        the timeline of keys and captures for a headless run (below)\n"
            "  --clock WHEN         \"YYYY-MM-DD HH:MM:SS\" or host (default: 1993-05-07 09:00:00\n"

@@ -21,6 +21,8 @@ struct Options {
     std::string issueDir;
     std::vector<std::pair<char, std::string>> drives;
     std::string screenshot, textdump, soundLog, printer;
+    std::string adapter;               // mda, cga, mcga, ega, vga
+    bool noMouse = false;
     lksrun::ExecutiveOptions executive;   // what LKSRUN hands the programs in its block
     platform::StorageConfig storage;      // diskette drives, disks, labels, faults, disk times
 };

@@ -6,7 +6,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "host/capture.h"
 #include "host/cp437.h"
+#include "host/verbs.h"
 #include "host/headless.h"
 #include "host/programs.h"
 #include "host/storage.h"
@@ -70,7 +72,23 @@ int RunProgram(platform::VirtualPc& vpc, const std::string& name, const std::vec
 VerbTable MakeVerbs(platform::VirtualPc& vpc) {
     VerbTable verbs;
     AddStorageVerbs(verbs, vpc);
+    AddCaptureVerbs(verbs, vpc);
+    AddMouseVerbs(verbs, vpc);
     return verbs;
+}
+
+// The captures asked for on the command line, of the screen as the run left it.
+int WriteEndCaptures(const Options& o, platform::VirtualPc& vpc) {
+    std::string error;
+    bool ok = true;
+    if (!o.screenshot.empty()) ok = WritePng(RenderScreen(vpc), o.screenshot, error) && ok;
+    if (!o.textdump.empty()) ok = WriteTextDump(vpc, o.textdump, true, error) && ok;
+    if (!o.soundLog.empty()) {
+        vpc.pit.FlushTones();
+        ok = WriteToneLog(vpc.pit.Tones(), o.soundLog, error) && ok;
+    }
+    if (!ok) std::cerr << "larkspire: " << error << "\n";
+    return ok ? 0 : 1;
 }
 
 int RunSession(const Options& o, const std::string& defaultIssueDir) {
@@ -150,6 +168,7 @@ int RunSession(const Options& o, const std::string& defaultIssueDir, const dos::
     if (printerCapture && o.printer.empty() && !vpc.printer.Printed().empty()) {
         std::cerr << "larkspire: what was printed is in " << printerFile << "\n";
     }
+    if (WriteEndCaptures(o, vpc) != 0 && status == 0) status = 1;
     return status;
 }
 
