@@ -234,8 +234,8 @@ TEST(Media, AnEmptyDriveIsNotReadyAndAScriptLineNamesABadFolder) {
 // B: on a machine with one diskette drive is the same drive: DOS asks for B:'s disk.
 int PhantomMain(Machine& pc) {
     Regs d = Call(pc, 0x2F00);
-    for (const char* spec : {"A:*.*", "B:*.*", "B:*.*", "A:*.*"}) {
-        const Regs f = Call(pc, 0x4E00, spec);
+    for (const char* pattern : {"A:*.*", "B:*.*", "B:*.*", "A:*.*"}) {
+        const Regs f = Call(pc, 0x4E00, pattern);
         Say(pc, f.Carry() ? "error" : pc.mem.ReadString(FarPtr{uint16_t(d.bx + 0x1E), d.es}, 12));
         Say(pc, "|");
     }

@@ -98,6 +98,9 @@ const Step kSteps[] = {
     {"close", 0x3E00, kHandle},
     {"the new file took a cluster", 0x3600, 0, 0, 0x0001, nullptr, nullptr, false, 2, 354 - 8, 512, 354},
     {"create new on a file that exists", 0x5B00, 0, 0, 0, "A:NEW.TXT", nullptr, true, 80},
+    {"a temporary file with a name of its own", 0x5A00, 0, 0, 0, "A:\\", nullptr, false},
+    {"close it", 0x3E00, kHandle},
+    {"a temporary file in a directory that is not there", 0x5A00, 0, 0, 0, "A:\\NOSUCH\\", nullptr, true, 3},
     {"opening never truncates", 0x3D02, 0, 0, 0, "A:NEW.TXT", nullptr, false},
     {"its size is kept", 0x4202, kHandle, 0, 0, nullptr, nullptr, false, 10},
     {"a file has no raw mode", 0x4401, kHandle, 0, 0x0020, nullptr, nullptr, true, 1},
@@ -275,21 +278,31 @@ TEST_F(DosCalls, AnswerAsDosDoes) {
         if (s.ax >> 8 == 0x3F || s.ax >> 8 == 0x40) r.dx = kBuffer;
         if (s.ax >> 8 == 0x47) r.si = kBuffer;
         pc.Intr(0x21, r);
-        const bool handleCall = s.ax >> 8 == 0x3C || s.ax >> 8 == 0x3D || s.ax >> 8 == 0x5B;
+        const bool handleCall = s.ax >> 8 == 0x3C || s.ax >> 8 == 0x3D || s.ax >> 8 == 0x5A || s.ax >> 8 == 0x5B;
         if (handleCall && !r.Carry()) handle = r.ax;
         if (s.ax >> 8 != 0x36 && s.ax >> 8 != 0x0E && s.ax >> 8 != 0x19 && s.ax >> 8 != 0x59) {
             EXPECT_EQ(r.Carry(), s.carry);
         }
-        if (s.wantAx != kAny) EXPECT_EQ(r.ax, s.wantAx);
-        if (s.wantBx != kAny) EXPECT_EQ(r.bx, s.wantBx);
-        if (s.wantCx != kAny) EXPECT_EQ(r.cx, s.wantCx);
-        if (s.wantDx != kAny) EXPECT_EQ(r.dx, s.wantDx);
+        if (s.wantAx != kAny) {
+            EXPECT_EQ(r.ax, s.wantAx);
+        }
+        if (s.wantBx != kAny) {
+            EXPECT_EQ(r.bx, s.wantBx);
+        }
+        if (s.wantCx != kAny) {
+            EXPECT_EQ(r.cx, s.wantCx);
+        }
+        if (s.wantDx != kAny) {
+            EXPECT_EQ(r.dx, s.wantDx);
+        }
         if (s.wantName != nullptr && s.ax >> 8 == 0x47) {
             EXPECT_EQ(pc.mem.ReadString(FarPtr{kBuffer, scratch}, 64), s.wantName);
         } else if (s.wantName != nullptr) {
             EXPECT_EQ(pc.mem.ReadString(FarPtr{uint16_t(kDta + 0x1E), scratch}, 12), s.wantName);
         }
-        if (s.wantAttr != kAny) EXPECT_EQ(pc.mem.Byte(FarPtr{uint16_t(kDta + 0x15), scratch}), s.wantAttr);
+        if (s.wantAttr != kAny) {
+            EXPECT_EQ(pc.mem.Byte(FarPtr{uint16_t(kDta + 0x15), scratch}), s.wantAttr);
+        }
     }
     // Nothing left the mapped folders.
     EXPECT_FALSE(fs::exists(disks.Path() / "ESCAPE.TXT"));
@@ -350,7 +363,9 @@ TEST(Printer, TakesEveryByteAsSentAndReportsItsFaults) {
         const uint64_t before = vpc.pc.Now();
         EXPECT_EQ(WriteTo(vpc, 4, "X", carry), c.error);
         EXPECT_TRUE(carry);
-        if (c.status != 0x38) EXPECT_GT(vpc.pc.Now() - before, machine::PitFromMs(1000));   // the BIOS waited
+        if (c.status != 0x38) {   // the BIOS waited for a busy printer
+            EXPECT_GT(vpc.pc.Now() - before, machine::PitFromMs(1000));
+        }
         ASSERT_TRUE(platform::ApplyFault(vpc, {"LPT1", "clear", 0}, error)) << error;
     }
     EXPECT_EQ(vpc.printer.Printed().size(), expected.size());

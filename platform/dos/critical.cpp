@@ -16,7 +16,8 @@ constexpr uint8_t kCritWrite = 0x01, kAllowFail = 0x08, kAllowRetry = 0x10, kAll
 constexpr int kMaxRetries = 1000;
 
 // The error class, the suggested action and the locus of 59h.
-constexpr uint8_t kClassOutOfResource = 0x01, kClassAuthorization = 0x03, kClassHardware = 0x05,
+constexpr uint8_t kClassOutOfResource = 0x01, kClassTemporary = 0x02, kClassAuthorization = 0x03,
+                  kClassInternal = 0x04, kClassHardware = 0x05,
                   kClassApplication = 0x07, kClassNotFound = 0x08, kClassBadFormat = 0x09, kClassLocked = 0x0A,
                   kClassMedia = 0x0B, kClassExists = 0x0C, kClassUnknown = 0x0D;
 constexpr uint8_t kActionRetry = 0x01, kActionDelayRetry = 0x02, kActionUser = 0x03, kActionAbort = 0x04,
@@ -67,43 +68,46 @@ uint32_t AreaSector(const devices::MediaGeometry& g, DiskArea area) {
 }  // namespace
 
 ErrorInfo DescribeError(uint16_t code) {
-    ErrorInfo e{code, kClassUnknown, kActionAbort, kLocusUnknown};
-    switch (code) {
-    case kErrNone: return ErrorInfo{};
-    case kErrInvalidFunction: e = {code, kClassApplication, kActionAbort, kLocusUnknown}; break;
-    case kErrFileNotFound:
-    case kErrPathNotFound:
-    case kErrInvalidDrive:
-    case kErrNoMoreFiles: e = {code, kClassNotFound, kActionUser, kLocusBlock}; break;
-    case kErrTooManyOpenFiles: e = {code, kClassOutOfResource, kActionAbort, kLocusUnknown}; break;
-    case kErrAccessDenied: e = {code, kClassAuthorization, kActionUser, kLocusUnknown}; break;
-    case kErrInvalidHandle:
-    case kErrInvalidAccess:
-    case kErrInvalidData: e = {code, kClassApplication, kActionAbort, kLocusUnknown}; break;
-    case kErrArenaTrashed:
-    case kErrNoMemory:
-    case kErrInvalidBlock: e = {code, kClassOutOfResource, kActionAbort, kLocusMemory}; break;
-    case kErrBadEnvironment:
-    case kErrBadFormat: e = {code, kClassBadFormat, kActionAbort, kLocusMemory}; break;
-    case kErrCurrentDirectory: e = {code, kClassAuthorization, kActionUser, kLocusBlock}; break;
-    case kErrNotSameDevice: e = {code, kClassUnknown, kActionUser, kLocusBlock}; break;
-    case kErrWriteProtect:
-    case kErrInvalidDiskChange: e = {code, kClassMedia, kActionIntervene, kLocusBlock}; break;
-    case kErrNotReady: e = {code, kClassHardware, kActionIntervene, kLocusBlock}; break;
-    case kErrCrc:
-    case kErrSeek:
-    case kErrUnknownMedia:
-    case kErrSectorNotFound: e = {code, kClassMedia, kActionAbort, kLocusBlock}; break;
-    case kErrOutOfPaper: e = {code, kClassHardware, kActionIntervene, kLocusSerial}; break;
-    case kErrWriteFault:
-    case kErrReadFault:
-    case kErrGeneralFailure: e = {code, kClassHardware, kActionAbort, kLocusUnknown}; break;
-    case kErrSharingViolation: e = {code, kClassLocked, kActionDelayRetry, kLocusBlock}; break;
-    case kErrFileExists: e = {code, kClassExists, kActionUser, kLocusBlock}; break;
-    default: break;
+    static constexpr ErrorInfo kErrors[] = {
+        {kErrInvalidFunction, kClassApplication, kActionAbort, kLocusUnknown},
+        {kErrFileNotFound, kClassNotFound, kActionUser, kLocusBlock},
+        {kErrPathNotFound, kClassNotFound, kActionUser, kLocusBlock},
+        {kErrTooManyOpenFiles, kClassOutOfResource, kActionAbort, kLocusUnknown},
+        {kErrAccessDenied, kClassAuthorization, kActionUser, kLocusUnknown},
+        {kErrInvalidHandle, kClassApplication, kActionAbort, kLocusUnknown},
+        {kErrArenaTrashed, kClassApplication, kActionAbort, kLocusMemory},
+        {kErrNoMemory, kClassOutOfResource, kActionAbort, kLocusMemory},
+        {kErrInvalidBlock, kClassApplication, kActionAbort, kLocusMemory},
+        {kErrBadEnvironment, kClassApplication, kActionAbort, kLocusMemory},
+        {kErrBadFormat, kClassBadFormat, kActionAbort, kLocusMemory},
+        {kErrInvalidAccess, kClassApplication, kActionAbort, kLocusUnknown},
+        {kErrInvalidData, kClassBadFormat, kActionAbort, kLocusUnknown},
+        {kErrInvalidDrive, kClassNotFound, kActionUser, kLocusBlock},
+        {kErrCurrentDirectory, kClassAuthorization, kActionUser, kLocusBlock},
+        {kErrNotSameDevice, kClassUnknown, kActionUser, kLocusBlock},
+        {kErrNoMoreFiles, kClassNotFound, kActionUser, kLocusBlock},
+        {kErrWriteProtect, kClassMedia, kActionIntervene, kLocusBlock},
+        {kErrUnknownUnit, kClassInternal, kActionAbort, kLocusUnknown},
+        {kErrNotReady, kClassHardware, kActionIntervene, kLocusBlock},
+        {kErrUnknownCommand, kClassInternal, kActionAbort, kLocusUnknown},
+        {kErrCrc, kClassMedia, kActionAbort, kLocusBlock},
+        {kErrBadRequest, kClassInternal, kActionAbort, kLocusUnknown},
+        {kErrSeek, kClassHardware, kActionRetry, kLocusBlock},
+        {kErrUnknownMedia, kClassMedia, kActionIntervene, kLocusBlock},
+        {kErrSectorNotFound, kClassMedia, kActionAbort, kLocusBlock},
+        {kErrOutOfPaper, kClassTemporary, kActionIntervene, kLocusSerial},
+        {kErrWriteFault, kClassHardware, kActionRetry, kLocusUnknown},
+        {kErrReadFault, kClassHardware, kActionRetry, kLocusUnknown},
+        {kErrGeneralFailure, kClassUnknown, kActionAbort, kLocusUnknown},
+        {kErrSharingViolation, kClassLocked, kActionDelayRetry, kLocusBlock},
+        {kErrInvalidDiskChange, kClassMedia, kActionIntervene, kLocusBlock},
+        {kErrFileExists, kClassExists, kActionUser, kLocusBlock},
+    };
+    if (code == kErrNone) return ErrorInfo{};
+    for (const ErrorInfo& e : kErrors) {
+        if (e.code == code) return e;
     }
-    if (code == kErrWriteFault || code == kErrReadFault || code == kErrUnknownUnit) e.action = kActionRetry;
-    return e;
+    return ErrorInfo{code, kClassUnknown, kActionAbort, kLocusUnknown};
 }
 
 // Calls the program's int 24h handler inside the failing call, with InDOS still raised, and

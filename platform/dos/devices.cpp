@@ -12,14 +12,14 @@ using machine::Regs;
 namespace {
 
 constexpr uint16_t kHeaderSize = 18;
-struct HeaderSpec {
+struct HeaderLayout {
     DeviceKind kind;
     const char* name;
     uint16_t attributes;
 };
 
 // In chain order; the block device (the disks) stands last, with its unit count for a name.
-constexpr HeaderSpec kHeaders[] = {
+constexpr HeaderLayout kHeaders[] = {
     {DeviceKind::Nul, "NUL     ", 0x8004}, {DeviceKind::Con, "CON     ", 0x8013},
     {DeviceKind::Aux, "AUX     ", 0x8000}, {DeviceKind::Prn, "PRN     ", 0xA0C0},
     {DeviceKind::Clock, "CLOCK$  ", 0x8008}, {DeviceKind::Lpt2, "LPT2    ", 0xA0C0},
@@ -102,76 +102,82 @@ DosError Dos::DeviceWrite(OpenFile& f, const std::vector<uint8_t>& data, uint16_
     return kErrNone;
 }
 
+// 44h 00h, 01h, 06h, 07h: what a handle is, its raw mode, whether it is ready.
+DosError Dos::HandleIoctl(Regs& r) {
+    auto f = HandleFile(r.bx);
+    if (!f) return kErrInvalidHandle;
+    switch (r.AL()) {
+    case 0x00:
+        r.dx = DeviceInfo(*f);
+        return kErrNone;
+    case 0x01:
+        if (f->device == DeviceKind::None) return kErrInvalidFunction;
+        if (r.DH() != 0) return kErrInvalidData;
+        f->raw = (r.DL() & 0x20) != 0;
+        return kErrNone;
+    case 0x06:
+        r.SetAL((f->device == DeviceKind::Con ? ConsoleKeyReady() : f->device == DeviceKind::None) ? 0xFF : 0x00);
+        return kErrNone;
+    default: {
+        r.SetAL(0xFF);
+        if (!IsPrinter(f->device)) return kErrNone;
+        Regs p;
+        p.SetAH(0x02);
+        p.dx = PrinterNumber(f->device);
+        pc_.Intr(0x17, p);
+        r.SetAL((p.AH() & 0x29) == 0 && (p.AH() & 0x80) != 0 ? 0xFF : 0x00);
+        return kErrNone;
+    }
+    }
+}
+
+// 44h 08h, 09h, 0Eh, 0Fh: whether a drive is removable or remote, and which letter a shared
+// diskette unit answers to.
+DosError Dos::DriveIoctl(Regs& r) {
+    const int drive = r.BL() == 0 ? fs.currentDrive : r.BL() - 1;
+    if (!fs.DriveValid(drive)) return kErrInvalidDrive;
+    if (r.AL() == 0x08) {
+        r.ax = fs.Removable(drive) ? 0 : 1;
+        return kErrNone;
+    }
+    if (r.AL() == 0x09) {
+        r.dx = 0x0000;   // a local drive
+        return kErrNone;
+    }
+    devices::DiskUnit* u = fs.Unit(drive);
+    if (fs.SharedWith(drive) < 0 || u == nullptr) {
+        r.SetAL(0);
+        return kErrNone;
+    }
+    if (r.AL() == 0x0F) u->owner = char('A' + drive);
+    r.SetAL(uint8_t(u->owner - 'A' + 1));
+    return kErrNone;
+}
+
 bool Dos::IoctlService(Regs& r) {
+    DosError e = kErrInvalidFunction;
     switch (r.AL()) {
     case 0x00:
     case 0x01:
     case 0x06:
-    case 0x07: {
-        auto f = HandleFile(r.bx);
-        if (!f) {
-            Fail(r, kErrInvalidHandle);
-            return true;
-        }
-        if (r.AL() == 0x00) {
-            r.dx = DeviceInfo(*f);
-        } else if (r.AL() == 0x01) {
-            if (f->device == DeviceKind::None) {
-                Fail(r, kErrInvalidFunction);
-                return true;
-            }
-            if (r.DH() != 0) {
-                Fail(r, kErrInvalidData);
-                return true;
-            }
-            f->raw = (r.DL() & 0x20) != 0;
-        } else if (r.AL() == 0x06) {
-            const bool ready = f->device == DeviceKind::Con ? ConsoleKeyReady() : f->device == DeviceKind::None;
-            r.SetAL(ready ? 0xFF : 0x00);
-        } else {
-            r.SetAL(0xFF);
-            if (IsPrinter(f->device)) {
-                Regs p;
-                p.SetAH(0x02);
-                p.dx = PrinterNumber(f->device);
-                pc_.Intr(0x17, p);
-                r.SetAL((p.AH() & 0x29) == 0 && (p.AH() & 0x80) != 0 ? 0xFF : 0x00);
-            }
-        }
-        Ok(r);
-        return true;
-    }
+    case 0x07:
+        e = HandleIoctl(r);
+        break;
     case 0x08:
     case 0x09:
     case 0x0E:
-    case 0x0F: {
-        const int drive = r.BL() == 0 ? fs.currentDrive : r.BL() - 1;
-        if (!fs.DriveValid(drive)) {
-            Fail(r, kErrInvalidDrive);
-            return true;
-        }
-        if (r.AL() == 0x08) {
-            r.ax = fs.Removable(drive) ? 0 : 1;
-        } else if (r.AL() == 0x09) {
-            r.dx = 0x0000;   // a local drive
-        } else {
-            // The logical drive map: which letter a shared diskette unit answers to now.
-            const int other = fs.SharedWith(drive);
-            devices::DiskUnit* u = fs.Unit(drive);
-            if (other < 0 || u == nullptr) {
-                r.SetAL(0);
-            } else {
-                if (r.AL() == 0x0F) u->owner = char('A' + drive);
-                r.SetAL(uint8_t(u->owner - 'A' + 1));
-            }
-        }
-        Ok(r);
-        return true;
-    }
+    case 0x0F:
+        e = DriveIoctl(r);
+        break;
     default:
-        Fail(r, kErrInvalidFunction);
-        return true;
+        break;
     }
+    if (e != kErrNone) {
+        Fail(r, e);
+    } else {
+        Ok(r);
+    }
+    return true;
 }
 
 }  // namespace dos

@@ -131,11 +131,11 @@ DosError Dos::Attributes(const std::string& path, bool set, uint16_t& attributes
     return SetEntryAttributes(r.hostPath, uint8_t(attributes)) ? kErrNone : kErrAccessDenied;
 }
 
-DosError Dos::FindFirst(const std::string& spec, uint8_t attributes) {
+DosError Dos::FindFirst(const std::string& search, uint8_t attributes) {
     auto& m = pc_.mem;
-    const size_t cut = spec.find_last_of("\\/:");
-    const std::string dirPart = cut == std::string::npos ? "" : spec.substr(0, cut + 1);
-    const std::string namePart = cut == std::string::npos ? spec : spec.substr(cut + 1);
+    const size_t cut = search.find_last_of("\\/:");
+    const std::string dirPart = cut == std::string::npos ? "" : search.substr(0, cut + 1);
+    const std::string namePart = cut == std::string::npos ? search : search.substr(cut + 1);
     if (dirPart.find_first_of("*?") != std::string::npos) return kErrPathNotFound;
     Resolved dir;
     const DosError e = Lookup(dirPart.empty() ? "." : (dirPart.back() == ':' ? dirPart + "." : dirPart), dir);
@@ -229,6 +229,30 @@ bool Dos::FindService(Regs& r) {
     return true;
 }
 
+// 36h: sectors a cluster, free clusters, bytes a sector, clusters; FFFFh in AX for a bad drive.
+void Dos::FreeSpaceCall(Regs& r) {
+    DiskSpace s;
+    const int drive = r.DL() == 0 ? fs.currentDrive : r.DL() - 1;
+    if (FreeSpace(drive, s) != kErrNone) {
+        r.ax = 0xFFFF;
+        return;
+    }
+    r.ax = s.sectorsPerCluster;
+    r.bx = s.freeClusters;
+    r.cx = s.bytesPerSector;
+    r.dx = s.totalClusters;
+}
+
+// 47h: the drive's current directory at DS:SI, without the drive and the first backslash.
+DosError Dos::CurrentDirectoryCall(Regs& r) {
+    const int drive = r.DL() == 0 ? fs.currentDrive : r.DL() - 1;
+    const Drive* d = fs.GetDrive(drive);
+    if (d == nullptr) return kErrInvalidDrive;
+    pc_.mem.WriteString(r.DsSi(), d->currentDir.substr(0, 63));
+    r.ax = 0x0100;
+    return kErrNone;
+}
+
 bool Dos::DirectoryService(Regs& r) {
     auto& m = pc_.mem;
     const auto path = [&] { return m.ReadString(r.DsDx(), 127); };
@@ -243,19 +267,9 @@ bool Dos::DirectoryService(Regs& r) {
     case 0x19:
         r.SetAL(uint8_t(fs.currentDrive));
         return true;
-    case 0x36: {
-        DiskSpace s;
-        const int drive = r.DL() == 0 ? fs.currentDrive : r.DL() - 1;
-        if (FreeSpace(drive, s) != kErrNone) {
-            r.ax = 0xFFFF;
-            return true;
-        }
-        r.ax = s.sectorsPerCluster;
-        r.bx = s.freeClusters;
-        r.cx = s.bytesPerSector;
-        r.dx = s.totalClusters;
+    case 0x36:
+        FreeSpaceCall(r);
         return true;
-    }
     case 0x39:
         e = MakeDir(path());
         break;
@@ -281,17 +295,9 @@ bool Dos::DirectoryService(Regs& r) {
         if (e == kErrNone && r.AL() == 0) r.cx = attributes;
         break;
     }
-    case 0x47: {
-        const int drive = r.DL() == 0 ? fs.currentDrive : r.DL() - 1;
-        const Drive* d = fs.GetDrive(drive);
-        if (d == nullptr) {
-            e = kErrInvalidDrive;
-            break;
-        }
-        m.WriteString(r.DsSi(), d->currentDir.substr(0, 63));
-        r.ax = 0x0100;
+    case 0x47:
+        e = CurrentDirectoryCall(r);
         break;
-    }
     case 0x56:
         e = Rename(path(), m.ReadString(r.EsDi(), 127));
         break;

@@ -99,6 +99,8 @@ private:
     bool MemoryService(machine::Regs& r);
     bool MiscService(machine::Regs& r);
     bool IoctlService(machine::Regs& r);
+    DosError HandleIoctl(machine::Regs& r);
+    DosError DriveIoctl(machine::Regs& r);
     bool DirectoryService(machine::Regs& r);
     bool FindService(machine::Regs& r);
     void InstallVectors();
@@ -138,7 +140,10 @@ private:
     DosError CreateFile(const Resolved& r, uint8_t attributes, bool mustBeNew, uint8_t mode, uint16_t& handle);
     DosError OpenExisting(const Resolved& r, uint8_t mode, uint16_t& handle);
     DosError SharingAllows(const std::filesystem::path& host, uint8_t mode) const;
-    DosError FindFirst(const std::string& spec, uint8_t attributes);
+    DosError Seek(machine::Regs& r);
+    DosError Duplicate(machine::Regs& r);
+    DosError Stamp(machine::Regs& r);
+    DosError FindFirst(const std::string& search, uint8_t attributes);
     DosError FindNext(machine::FarPtr dta);
     DosError MakeDir(const std::string& path);
     DosError RemoveDir(const std::string& path);
@@ -147,6 +152,8 @@ private:
     DosError Attributes(const std::string& path, bool set, uint16_t& attributes);
     DosError CreateTemporary(machine::FarPtr path, uint8_t attributes, uint16_t& handle);
     DosError FreeSpace(int drive, DiskSpace& space);
+    void FreeSpaceCall(machine::Regs& r);
+    DosError CurrentDirectoryCall(machine::Regs& r);
 
     // character devices
     DosError DeviceRead(OpenFile& f, machine::FarPtr buf, uint16_t count, uint16_t& done);

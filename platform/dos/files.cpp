@@ -285,6 +285,67 @@ DosError Dos::WriteHandle(uint16_t handle, FarPtr buf, uint16_t count, uint16_t&
     return WriteFile(*f, data, done);
 }
 
+// 42h: the position from the start, the position or the end; devices stay at 0.
+DosError Dos::Seek(Regs& r) {
+    auto f = HandleFile(r.bx);
+    if (!f) return kErrInvalidHandle;
+    if (r.AL() > 2) return kErrInvalidFunction;
+    const int32_t delta = int32_t((uint32_t(r.cx) << 16) | r.dx);
+    int64_t base = 0;
+    if (r.AL() == 1) base = f->position;
+    if (r.AL() == 2) base = HostSize(f->fd);
+    f->position = f->device == DeviceKind::None ? uint32_t(base + delta) : 0;
+    r.dx = uint16_t(f->position >> 16);
+    r.ax = uint16_t(f->position);
+    return kErrNone;
+}
+
+// 45h: a new handle for the same open file; 46h: handle CX made the same as BX.
+DosError Dos::Duplicate(Regs& r) {
+    auto& m = pc_.mem;
+    auto f = HandleFile(r.bx);
+    if (!f) return kErrInvalidHandle;
+    const FarPtr jft = m.Far(Memory::Lin(currentPsp_, kPspHandlePtr));
+    const uint16_t count = m.Word(currentPsp_, kPspHandleCount);
+    if (r.AH() == 0x46) {
+        if (r.cx >= count) return kErrInvalidHandle;
+        if (r.cx == r.bx) return kErrNone;
+        if (HandleFile(r.cx)) CloseHandle(r.cx);
+        m.SetByte(jft + r.cx, m.Byte(jft + r.bx));
+        ++f->references;
+        return kErrNone;
+    }
+    uint16_t h = 0;
+    while (h < count && m.Byte(jft + h) != 0xFF) ++h;
+    if (h == count) return kErrTooManyOpenFiles;
+    m.SetByte(jft + h, m.Byte(jft + r.bx));
+    ++f->references;
+    r.ax = h;
+    return kErrNone;
+}
+
+// 57h: a file's date and time; a new stamp is written to its entry when it is closed.
+DosError Dos::Stamp(Regs& r) {
+    auto f = HandleFile(r.bx);
+    if (!f) return kErrInvalidHandle;
+    if (r.AL() == 1) {
+        if (f->device == DeviceKind::None) f->stamp = std::make_pair(r.dx, r.cx);
+        return kErrNone;
+    }
+    if (r.AL() != 0) return kErrInvalidFunction;
+    uint16_t date = 0, time = 0;
+    Now(date, time);
+    if (f->stamp) {
+        std::tie(date, time) = *f->stamp;
+    } else if (f->device == DeviceKind::None && !f->written) {
+        std::error_code ec;
+        DosDateTime(std::filesystem::last_write_time(f->hostPath, ec), date, time);
+    }
+    r.cx = time;
+    r.dx = date;
+    return kErrNone;
+}
+
 bool Dos::FileService(Regs& r) {
     auto& m = pc_.mem;
     const auto path = [&] { return m.ReadString(r.DsDx(), 127); };
@@ -324,77 +385,16 @@ bool Dos::FileService(Regs& r) {
         if (e == kErrNone) r.ax = done;
         break;
     }
-    case 0x42: {
-        auto f = HandleFile(r.bx);
-        if (!f) {
-            e = kErrInvalidHandle;
-            break;
-        }
-        if (r.AL() > 2) {
-            e = kErrInvalidFunction;
-            break;
-        }
-        const int32_t delta = int32_t((uint32_t(r.cx) << 16) | r.dx);
-        int64_t base = 0;
-        if (r.AL() == 1) base = f->position;
-        if (r.AL() == 2) base = HostSize(f->fd);
-        f->position = f->device == DeviceKind::None ? uint32_t(base + delta) : 0;
-        r.dx = uint16_t(f->position >> 16);
-        r.ax = uint16_t(f->position);
+    case 0x42:
+        e = Seek(r);
         break;
-    }
     case 0x45:
-    case 0x46: {
-        auto f = HandleFile(r.bx);
-        if (!f) {
-            e = kErrInvalidHandle;
-            break;
-        }
-        const FarPtr jft = m.Far(Memory::Lin(currentPsp_, kPspHandlePtr));
-        if (r.AH() == 0x46) {
-            if (r.cx >= m.Word(currentPsp_, kPspHandleCount)) {
-                e = kErrInvalidHandle;
-                break;
-            }
-            if (r.cx == r.bx) break;
-            if (HandleFile(r.cx)) CloseHandle(r.cx);
-            m.SetByte(jft + r.cx, m.Byte(jft + r.bx));
-            ++f->references;
-            break;
-        }
-        uint16_t count = m.Word(currentPsp_, kPspHandleCount), h = 0;
-        while (h < count && m.Byte(jft + h) != 0xFF) ++h;
-        if (h == count) {
-            e = kErrTooManyOpenFiles;
-            break;
-        }
-        m.SetByte(jft + h, m.Byte(jft + r.bx));
-        ++f->references;
-        r.ax = h;
+    case 0x46:
+        e = Duplicate(r);
         break;
-    }
-    case 0x57: {
-        auto f = HandleFile(r.bx);
-        if (!f) {
-            e = kErrInvalidHandle;
-        } else if (r.AL() == 0) {
-            uint16_t date = 0, time = 0;
-            Now(date, time);
-            if (f->stamp) {
-                std::tie(date, time) = *f->stamp;
-            } else if (f->device == DeviceKind::None && !f->written) {
-                std::error_code ec;
-                DosDateTime(std::filesystem::last_write_time(f->hostPath, ec), date, time);
-            }
-            r.cx = time;
-            r.dx = date;
-        } else if (r.AL() == 1) {
-            if (f->device == DeviceKind::None) f->stamp = std::make_pair(r.dx, r.cx);
-        } else {
-            e = kErrInvalidFunction;
-        }
+    case 0x57:
+        e = Stamp(r);
         break;
-    }
     case 0x5A: {
         uint16_t h = 0;
         e = CreateTemporary(r.DsDx(), uint8_t(r.cx), h);

@@ -200,6 +200,7 @@ void FileSystem::AddDisketteDrives(const std::vector<devices::MediaType>& driveT
     }
     for (int i = 0; i < 2; ++i) {
         Drive& d = drives_[size_t(i)];
+        if (d.mapped && (d.biosDrive & 0x80) != 0) continue;   // --drive A=DIR keeps its folder
         d = Drive{};
         if (units.floppies.empty()) continue;
         d.mapped = true;

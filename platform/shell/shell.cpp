@@ -102,6 +102,9 @@ private:
     std::string DtaName() { return pc_.mem.ReadString(FarPtr{uint16_t(kDta + 0x1E), seg_}, 12); }
     bool Execute(const std::string& line);
     void Dir(const std::string& arg);
+    std::string DirPattern(const std::string& arg);
+    bool DirVolume(int drive);
+    std::string DirShown(int drive, const std::string& pattern);
     void DirLine(uint32_t& files, uint32_t& bytes);
     void ChangeDir(const std::string& arg);
     void Type(const std::string& arg);
@@ -249,42 +252,56 @@ void Prompt::DirLine(uint32_t& files, uint32_t& bytes) {
     ++files;
 }
 
-void Prompt::Dir(const std::string& arg) {
-    std::string spec = arg.empty() ? "*.*" : arg;
-    const char last = spec.back();
-    if (last == ':' || last == '\\') {
-        spec += "*.*";
-    } else if (spec.find_first_of("*?") == std::string::npos && IsDirectory(spec)) {
-        spec += "\\*.*";
-    } else if (spec.substr(spec.find_last_of(":\\") == std::string::npos ? 0 : spec.find_last_of(":\\") + 1)
-                   .find('.') == std::string::npos) {
-        spec += ".*";
-    }
-    const int drive = spec.size() >= 2 && spec[1] == ':' ? Upper(spec.substr(0, 1))[0] - 'A' : Dos(0x1900).AL();
-    const std::string root = std::string(1, char('A' + drive)) + ":\\";
-    const Regs v = DosPath(0x4E00, root + "*.*", 0x08);
+// What DIR searches for: "A:" and "SUB\" mean all of them, a directory its entries, a name
+// without extension every extension.
+std::string Prompt::DirPattern(const std::string& arg) {
+    std::string pattern = arg.empty() ? "*.*" : arg;
+    const char last = pattern.back();
+    const size_t cut = pattern.find_last_of(":\\");
+    const std::string name = cut == std::string::npos ? pattern : pattern.substr(cut + 1);
+    if (last == ':' || last == '\\') return pattern + "*.*";
+    if (pattern.find_first_of("*?") == std::string::npos && IsDirectory(pattern)) return pattern + "\\*.*";
+    if (name.find('.') == std::string::npos) return pattern + ".*";
+    return pattern;
+}
+
+// " Volume in drive A is ISSUE 4"; false when the drive failed and its error was answered.
+bool Prompt::DirVolume(int drive) {
+    const std::string letter(1, char('A' + drive));
+    const Regs v = DosPath(0x4E00, letter + ":\\*.*", 0x08);
     if (!v.Carry()) {
         std::string label = DtaName();
         if (label.size() > 8 && label[8] == '.') label.erase(8, 1);
-        Print("\r\n Volume in drive " + std::string(1, char('A' + drive)) + " is " + label + "\r\n");
-    } else if (v.ax == 18 || v.ax == 2) {
-        Print("\r\n Volume in drive " + std::string(1, char('A' + drive)) + " has no label\r\n");
-    } else {
-        return;   // the drive failed and its critical error was answered
+        Print("\r\n Volume in drive " + letter + " is " + label + "\r\n");
+        return true;
     }
-    const size_t cut = spec.find_last_of(":\\");
-    std::string dirPart = cut == std::string::npos ? "" : spec.substr(0, cut + 1);
+    if (v.ax != 18 && v.ax != 2) return false;
+    Print("\r\n Volume in drive " + letter + " has no label\r\n");
+    return true;
+}
+
+// "A:\SUB": the directory a pattern lists, from the drive's current one when it is relative.
+std::string Prompt::DirShown(int drive, const std::string& pattern) {
+    const size_t cut = pattern.find_last_of(":\\");
+    std::string dirPart = cut == std::string::npos ? "" : pattern.substr(0, cut + 1);
     if (dirPart.size() >= 2 && dirPart[1] == ':') dirPart = dirPart.substr(2);
-    std::string shown = dirPart.empty() || dirPart[0] != '\\' ? DirectoryOf(drive) : root;
-    if (!dirPart.empty() && dirPart[0] == '\\') dirPart = dirPart.substr(1);
-    if (!dirPart.empty()) {
-        if (shown.back() != '\\') shown += '\\';
-        shown += Upper(dirPart);
-        if (shown.size() > 3 && shown.back() == '\\') shown.pop_back();
-    }
-    Print(" Directory of " + shown + "\r\n\r\n");
+    const bool absolute = !dirPart.empty() && dirPart[0] == '\\';
+    std::string shown = absolute ? std::string(1, char('A' + drive)) + ":\\" : DirectoryOf(drive);
+    if (absolute) dirPart = dirPart.substr(1);
+    if (dirPart.empty()) return shown;
+    if (shown.back() != '\\') shown += '\\';
+    shown += Upper(dirPart);
+    if (shown.size() > 3 && shown.back() == '\\') shown.pop_back();
+    return shown;
+}
+
+void Prompt::Dir(const std::string& arg) {
+    const std::string pattern = DirPattern(arg);
+    const int drive = pattern.size() >= 2 && pattern[1] == ':' ? Upper(pattern.substr(0, 1))[0] - 'A' : Dos(0x1900).AL();
+    if (!DirVolume(drive)) return;
+    Print(" Directory of " + DirShown(drive, pattern) + "\r\n\r\n");
     uint32_t files = 0, bytes = 0;
-    Regs f = DosPath(0x4E00, spec, 0x10);
+    Regs f = DosPath(0x4E00, pattern, 0x10);
     if (f.Carry()) {
         Print(f.ax == 3 ? "Path not found\r\n" : "File not found\r\n");
         return;
