@@ -289,4 +289,28 @@ TEST_F(CriticalErrors, EveryDiskAccessGoesThroughInt13hAndTakesItsTime) {
     EXPECT_EQ(machine->Output(), "02/00 02/00 ticking");   // the directory, then the data
 }
 
+// Reads a file, waits while the disk is swapped, and reads on: the data must come from its own disk.
+int SwapReadMain(Machine& pc) {
+    const Regs o = Call(pc, 0x3D00, "A:README.TXT");
+    WaitKey(pc);
+    const Regs first = Call(pc, 0x3F00, "", o.ax, 4);
+    WaitKey(pc);
+    const Regs second = Call(pc, 0x3F00, "", o.ax, 4);
+    Say(pc, (first.Carry() ? "CF " : "") + Hex(first.ax, 4) + " " + (second.Carry() ? "CF " : "") + Hex(second.ax, 4));
+    return 0;
+}
+
+TEST(Media, AnotherDiskUnderAnOpenFileIsAnInvalidDiskChangeUntilItsOwnComesBack) {
+    e2e::TempDir one, two;
+    one.Write("README.TXT", "disk one");
+    two.Write("README.TXT", "disk two");
+    platform::PcConfig cfg;
+    cfg.storage.floppies = {{'A', one.Path().string(), "", devices::MediaType::Floppy144M, false, false}};
+    e2e::TestMachine m({{"SWAPREAD", SwapReadMain}}, cfg);
+    const std::string script = "idle\nmedia A: " + two.Path().string() + "\nkey x\nidle\nmedia A: " +
+                               one.Path().string() + "\nkey x\n";
+    ASSERT_EQ(m.Run("SWAPREAD", {}, script), 0) << m.Message();
+    EXPECT_EQ(m.Output(), "CF 0022 0004");
+}
+
 }  // namespace

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "e2e/support.h"
+#include "host/storage.h"
 #include "platform/drives.h"
 
 namespace {
@@ -342,6 +344,9 @@ uint8_t PrinterStatus(platform::VirtualPc& vpc) {
 TEST(Printer, TakesEveryByteAsSentAndReportsItsFaults) {
     e2e::TestMachine m({});
     auto& vpc = m.Pc();
+    const std::string file = (m.IssueDir() / "printed.prn").string();
+    host::PrinterCapture capture(vpc.printer, file);
+    ASSERT_TRUE(capture.Open());
     std::string error;
     EXPECT_EQ(PrinterStatus(vpc), 0x90);   // not busy and selected: AND 29h and AND 69h are both 0
     bool carry = false;
@@ -371,6 +376,8 @@ TEST(Printer, TakesEveryByteAsSentAndReportsItsFaults) {
     EXPECT_EQ(vpc.printer.Printed().size(), expected.size());
     EXPECT_EQ(WriteTo(vpc, 4, "!", carry), 1);
     EXPECT_EQ(vpc.printer.Printed().back(), '!');
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "Page 1\r\n\f!");   // as sent, byte for byte
 }
 
 TEST(DiskBios, TheEquipmentWordAndInt13hKnowTheDrives) {
