@@ -10,6 +10,7 @@
 
 #include "host/capture.h"
 #include "host/host_keys.h"
+#include "host/media_cycle.h"
 #include "host/pc_keyboard.h"
 #include "host/wall_clock.h"
 #include "host/window.h"
@@ -17,6 +18,7 @@
 #include "host/window_sound.h"
 #include "platform/bios/bios.h"
 #include "platform/devices/render.h"
+#include "platform/drives.h"
 
 namespace host {
 
@@ -56,7 +58,8 @@ std::string NextScreenshotName() {
 class WindowLink : public machine::HostLink {
 public:
     WindowLink(platform::VirtualPc& vpc, std::unique_ptr<Window> window)
-        : vpc_(vpc), window_(std::move(window)), sound_(SpeakerSound::Open(vpc.pit)) {
+        : vpc_(vpc), window_(std::move(window)), sound_(SpeakerSound::Open(vpc.pit)),
+          media_(vpc.config.storage.floppies) {
         clock_.Start(vpc.pc.Now(), WallNs());
     }
 
@@ -69,6 +72,10 @@ private:
     void OnEvent(const SDL_Event& e);
     void OnKey(const SDL_KeyboardEvent& e);
     void OnWindowEvent(const SDL_WindowEvent& e);
+    void OnMouseMotion(const SDL_MouseMotionEvent& e);
+    void OnMouseButton(const SDL_MouseButtonEvent& e);
+    void LetMouseGo(bool byUser);
+    void SwapMedia(char letter);
     void Act(HostAction action);
     void Send(const std::vector<uint8_t>& bytes);
     bool ShowScreen(uint64_t now);
@@ -83,6 +90,11 @@ private:
     WallClock clock_;
     PcKeyboard keyboard_;
     HostKeys hostKeys_;
+    MediaCycle media_;
+    bool focused_ = false;
+    bool mouseLetGo_ = false;          // the user took the mouse back: a click captures it again
+    bool buttons_[2] = {false, false};
+    double mickeyRestX_ = 0, mickeyRestY_ = 0;
     std::array<devices::Frame, 4> byPhase_;   // the last picture of each blink phase
     size_t shownPhase_ = 0;
     bool inSync_ = false;
@@ -146,6 +158,13 @@ void WindowLink::OnEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         OnWindowEvent(e.window);
         break;
+    case SDL_MOUSEMOTION:
+        OnMouseMotion(e.motion);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        OnMouseButton(e.button);
+        break;
     default:
         break;
     }
@@ -170,12 +189,14 @@ void WindowLink::OnWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_CLOSE:
         throw machine::RunStop{0, ""};
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+        focused_ = true;
         TakeLockLights();
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        // Keys let go elsewhere would stay down in the virtual PC for ever.
+        // Keys and buttons let go elsewhere would stay down in the virtual PC for ever.
+        focused_ = false;
         Send(keyboard_.ReleaseAll(NumLock()));
-        window_->CaptureMouse(false);
+        LetMouseGo(false);
         break;
     case SDL_WINDOWEVENT_EXPOSED:
         window_->Refresh();
@@ -188,10 +209,65 @@ void WindowLink::OnWindowEvent(const SDL_WindowEvent& e) {
     }
 }
 
+// The driver's virtual screen is 640x200 and its default mickeys are one a dot across and two a
+// line down: a move across the picture in the window is a move across the screen.
+void WindowLink::OnMouseMotion(const SDL_MouseMotionEvent& e) {
+    if (!window_->MouseCaptured()) return;
+    const PictureLayout l = window_->Layout();
+    if (l.width <= 0 || l.height <= 0) return;
+    mickeyRestX_ += double(e.xrel) * 640.0 / l.width;
+    mickeyRestY_ += double(e.yrel) * 400.0 / l.height;
+    const int mx = int(mickeyRestX_), my = int(mickeyRestY_);
+    mickeyRestX_ -= mx;
+    mickeyRestY_ -= my;
+    if (mx != 0 || my != 0) vpc_.mouse.MoveBy(mx, my);
+}
+
+void WindowLink::OnMouseButton(const SDL_MouseButtonEvent& e) {
+    const int index = e.button == SDL_BUTTON_LEFT ? 0 : e.button == SDL_BUTTON_RIGHT ? 1 : -1;
+    if (index < 0) return;
+    const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+    if (!window_->MouseCaptured()) {
+        // The click that brings the mouse back is the window's, not the program's.
+        if (down && vpc_.mouse.Installed()) {
+            mouseLetGo_ = false;
+            window_->CaptureMouse(true);
+        }
+        return;
+    }
+    buttons_[index] = down;
+    vpc_.mouse.Button(index, down);
+}
+
+void WindowLink::LetMouseGo(bool byUser) {
+    window_->CaptureMouse(false);
+    if (byUser) mouseLetGo_ = true;
+    for (int i = 0; i < 2; ++i) {
+        if (buttons_[i]) vpc_.mouse.Button(i, false);
+        buttons_[i] = false;
+    }
+}
+
+void WindowLink::SwapMedia(char letter) {
+    const std::optional<platform::FloppySetup> next = media_.Next(letter);
+    if (!next) {
+        std::cerr << "larkspire: no disks were given for " << letter << ": (--floppy " << letter << "=FOLDER)\n";
+        return;
+    }
+    std::string error;
+    if (!platform::InsertFloppy(vpc_, *next, error)) {
+        std::cerr << "larkspire: " << error << "\n";
+    } else if (next->folder.empty()) {
+        std::cerr << "larkspire: " << letter << ": is empty\n";
+    } else {
+        std::cerr << "larkspire: " << letter << ": now holds " << next->folder << "\n";
+    }
+}
+
 void WindowLink::Act(HostAction action) {
     switch (action) {
     case HostAction::ReleaseMouse:
-        window_->CaptureMouse(false);
+        LetMouseGo(true);
         break;
     case HostAction::Screenshot:
         SaveScreenshot();
@@ -202,7 +278,11 @@ void WindowLink::Act(HostAction action) {
         window_->ToggleFullscreen();
         break;
     case HostAction::SwapMediaA:
+        SwapMedia('A');
+        break;
     case HostAction::SwapMediaB:
+        SwapMedia('B');
+        break;
     case HostAction::None:
         break;
     }
@@ -223,6 +303,11 @@ size_t PhaseIndex(const devices::RenderOptions& phase) { return (phase.cursorOn 
 // compared with the last one of the same blink phase, so telling blinking from change takes
 // no second rendering.
 bool WindowLink::ShowScreen(uint64_t now) {
+    // A program that shows the pointer uses the mouse: the window takes it, unless the user
+    // took it back.
+    if (focused_ && !mouseLetGo_ && !window_->MouseCaptured() && vpc_.mouse.Installed() && vpc_.mouse.View().shown) {
+        window_->CaptureMouse(true);
+    }
     window_->SetTitle(Title());
     const size_t phase = PhaseIndex(devices::BlinkPhaseAt(now));
     devices::Frame f = RenderScreen(vpc_, devices::BlinkPhaseAt(now));

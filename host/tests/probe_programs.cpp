@@ -65,11 +65,21 @@ std::string Hex4(uint16_t v) {
     return b;
 }
 
+// No cursor: a screenshot of the window and one taken headless would catch it in different
+// phases of its blinking.
+void HideCursor(Machine& pc) {
+    Regs r;
+    r.SetAH(0x01);
+    r.cx = 0x2000;
+    pc.Intr(0x10, r);
+}
+
 int TextPadMain(Machine& pc) {
     SetMode(pc, 0x03);
+    HideCursor(pc);
     for (int row = 0; row < 25; ++row) Put(pc, row, 0, std::string(80, ' '), 0x1F);
     Put(pc, 0, 0, " TEXTPAD  keys are shown as the BIOS gives them; Esc ends ", 0x4E);
-    for (int c = 0; c < 16; ++c) Put(pc, 24, c * 5, "\xB0\xB1\xB2\xDB ", uint8_t(c << 4 | (15 - c)));
+    for (int c = 0; c < 16; ++c) Put(pc, 24, c * 5, "\xB0\xB1\xB2\xDB ", uint8_t((c & 7) << 4 | (15 - c)));
     const uint16_t log = CreateFile(pc, "KEYS.LOG");
     for (int n = 0;; ++n) {
         const uint16_t key = ReadKey(pc);
@@ -105,6 +115,39 @@ int DrawPadMain(Machine& pc) {
     }
 }
 
+Regs Mouse(Machine& pc, uint16_t function) {
+    Regs r;
+    r.ax = function;
+    pc.Intr(0x33, r);
+    return r;
+}
+
+bool KeyWaiting(Machine& pc) {
+    Regs r;
+    r.SetAH(0x01);
+    pc.Intr(0x16, r);
+    return (r.flags & machine::kFlagZero) == 0;
+}
+
+int MousePadMain(Machine& pc) {
+    SetMode(pc, 0x03);
+    HideCursor(pc);
+    if (Mouse(pc, 0x0000).ax != 0xFFFF) return 3;
+    Mouse(pc, 0x0001);
+    const uint16_t log = CreateFile(pc, "MOUSE.LOG");
+    while (!KeyWaiting(pc)) {
+        const Regs at = Mouse(pc, 0x0003);
+        Put(pc, 0, 0, "MOUSEPAD " + std::to_string(at.cx) + "," + std::to_string(at.dx) + "    ", 0x1F);
+        Regs presses;
+        presses.ax = 0x0005;
+        presses.bx = 0;
+        pc.Intr(0x33, presses);
+        if (presses.bx != 0) WriteFile(pc, log, "press " + std::to_string(presses.cx) + " " + std::to_string(presses.dx) + "\r\n");
+    }
+    ReadKey(pc);
+    return 0;
+}
+
 int IdlerMain(Machine& pc) {
     for (;;) {
         Regs r;
@@ -123,6 +166,7 @@ dos::ProgramTable ProbePrograms() {
     t.Add({"TEXTPAD", TextPadMain});
     t.Add({"DRAWPAD", DrawPadMain});
     t.Add({"IDLER", IdlerMain});
+    t.Add({"MOUSEPAD", MousePadMain});
     return t;
 }
 

@@ -1,5 +1,5 @@
 // host/tests/probe_programs.h: small programs that exercise the window: a text screen, a graphics
-// screen and a program that waits for a key by polling.
+// screen, the mouse and a program that waits for a key by polling.
 #pragma once
 
 #include "platform/dos/dos.h"
@@ -10,6 +10,8 @@ namespace probe {
 // (kept open until the program ends); Esc ends it.
 // DRAWPAD: CGA 320x200 in four colours; every key draws the next block; Esc ends it.
 // IDLER: polls the keyboard until a key comes, the way most programs of the time wait.
+// MOUSEPAD: shows the mouse pointer and logs each left-button press with its place to MOUSE.LOG
+// until a key comes.
 dos::ProgramTable ProbePrograms();
 
 }  // namespace probe

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/host_keys.h"
+#include "host/media_cycle.h"
 #include "host/pc_keyboard.h"
 #include "host/picture_layout.h"
 #include "host/picture_scaler.h"
@@ -114,6 +115,22 @@ TEST(HostKeys, CtrlF12CommandsAndAltEnter) {
         EXPECT_EQ(r.taken, st.taken) << "step " << i;
         EXPECT_EQ(r.action, st.action) << "step " << i;
     }
+}
+
+TEST(MediaCycle, EachSwapPutsTheNextDiskInAndAnEmptyDriveAfterTheLast) {
+    auto disk = [](char letter, const char* folder) {
+        platform::FloppySetup f;
+        f.letter = letter;
+        f.folder = folder;
+        return f;
+    };
+    host::MediaCycle cycle({disk('A', "one"), disk('B', ""), disk('A', "two"), disk('B', "three")});
+    const std::vector<std::string> wantA = {"two", "", "one", "two"};
+    for (const std::string& want : wantA) EXPECT_EQ(cycle.Next('A')->folder, want);
+    EXPECT_EQ(cycle.Next('B')->folder, "three") << "B: was empty at power-on";
+    EXPECT_EQ(cycle.Next('B')->folder, "");
+    EXPECT_EQ(cycle.Next('B')->letter, 'B');
+    EXPECT_FALSE(host::MediaCycle({disk('B', "")}).Next('B')) << "no disks given: nothing to swap";
 }
 
 TEST(PictureLayout, FourByThreeAndWholeMultiplesWhereTheyFit) {
