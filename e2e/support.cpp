@@ -40,51 +40,21 @@ TestMachine::TestMachine(std::vector<machine::ProgramInfo> programs, platform::P
 }
 
 int TestMachine::Run(const std::string& name, const std::vector<std::string>& args, const std::string& scriptText) {
-    host::VerbTable verbs = host::MakeVerbs(*vpc_);
-    host::Script script;
-    std::string error;
-    if (!host::ParseScript(scriptText, verbs, script, error)) {
-        message_ = error;
-        return 2;
-    }
-    host::ScriptRunner runner(*vpc_, std::move(script), verbs);
-    vpc_->pc.SetHost(&runner);
-    message_.clear();
-    int status;
-    try {
-        status = host::RunProgram(*vpc_, name, args, message_);
-    } catch (const machine::RunStop& s) {
-        status = s.status;
-        message_ = s.message;
-    } catch (const machine::MachineFault& f) {
-        status = host::kStatusMachineFault;
-        message_ = f.what;
-    }
-    vpc_->pc.SetHost(nullptr);
-    return status;
+    return RunScripted(scriptText, [&](std::string& why) { return host::RunProgram(*vpc_, name, args, why); });
 }
 
 int TestMachine::RunPrompt(const std::string& scriptText) {
+    return RunScripted(scriptText, [&](std::string&) { return shell::RunPrompt(vpc_->pc); });
+}
+
+int TestMachine::RunScripted(const std::string& scriptText, const std::function<int(std::string&)>& fn) {
     host::VerbTable verbs = host::MakeVerbs(*vpc_);
     host::Script script;
-    std::string error;
-    if (!host::ParseScript(scriptText, verbs, script, error)) {
-        message_ = error;
-        return 2;
-    }
+    if (!host::ParseScript(scriptText, verbs, script, message_)) return 2;
     host::ScriptRunner runner(*vpc_, std::move(script), verbs);
     vpc_->pc.SetHost(&runner);
     message_.clear();
-    int status;
-    try {
-        status = shell::RunPrompt(vpc_->pc);
-    } catch (const machine::RunStop& s) {
-        status = s.status;
-        message_ = s.message;
-    } catch (const machine::MachineFault& f) {
-        status = host::kStatusMachineFault;
-        message_ = f.what;
-    }
+    const int status = host::RunGuarded(fn, message_);
     vpc_->pc.SetHost(nullptr);
     return status;
 }

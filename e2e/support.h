@@ -46,6 +46,8 @@ public:
     std::string Output() const { return vpc_->dos.stdoutCapture; }
 
 private:
+    int RunScripted(const std::string& scriptText, const std::function<int(std::string&)>& fn);
+
     TempDir dir_;
     dos::ProgramTable programs_;
     std::unique_ptr<platform::VirtualPc> vpc_;

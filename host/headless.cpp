@@ -5,6 +5,20 @@
 
 namespace host {
 
+int RunGuarded(const std::function<int(std::string& message)>& fn, std::string& message) {
+    try {
+        return fn(message);
+    } catch (const machine::RunStop& s) {
+        message = s.message;
+        return s.status;
+    } catch (const machine::MachineFault& f) {
+        message = "the virtual PC faulted: " + f.what;
+    } catch (const machine::MemoryFault& f) {
+        message = "the virtual PC faulted: " + f.what;
+    }
+    return kStatusMachineFault;
+}
+
 ScriptRunner::ScriptRunner(platform::VirtualPc& vpc, Script script, const VerbTable& verbs)
     : vpc_(vpc), script_(std::move(script)), verbs_(verbs) {}
 

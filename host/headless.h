@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "host/script.h"
@@ -11,6 +12,11 @@ namespace host {
 
 constexpr int kStatusScriptSpent = 124;
 constexpr int kStatusMachineFault = 125;
+
+// Runs fn (a program, the executive, the prompt) and returns its status; when the run ends early
+// (the script spent, the window closed, a fault of the virtual PC) the status says so and message
+// why.
+int RunGuarded(const std::function<int(std::string& message)>& fn, std::string& message);
 
 // Delivers a script's events at the virtual time they are due. Nothing sleeps, so a run is a
 // pure function of its script, files and clock.

@@ -23,17 +23,6 @@ constexpr int kStatusNoDisplay = 3;
 constexpr int kStatusNotStarted = 127;
 constexpr size_t kMaxScriptBytes = 1 << 20;
 
-std::string DosErrorText(dos::DosError e) {
-    switch (e) {
-    case dos::kErrFileNotFound: return "file not found";
-    case dos::kErrPathNotFound: return "path not found";
-    case dos::kErrNoMemory: return "not enough memory";
-    case dos::kErrBadFormat: return "not a program of this issue";
-    case dos::kErrAccessDenied: return "access denied";
-    default: return "DOS error " + std::to_string(e);
-    }
-}
-
 bool ReadScript(const std::string& path, const VerbTable& verbs, Script& script, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -63,7 +52,7 @@ int RunProgram(platform::VirtualPc& vpc, const std::string& name, const std::vec
     }
     const dos::ExecResult r = vpc.dos.Exec(path, tail);
     if (r.error != dos::kErrNone) {
-        message = "cannot run " + name + ": " + DosErrorText(r.error);
+        message = "cannot run " + name + ": " + dos::DosErrorText(r.error);
         return kStatusNotStarted;
     }
     return r.exitCode;
@@ -138,31 +127,22 @@ int RunSession(const Options& o, const std::string& defaultIssueDir, const dos::
     };
     int status = 0;
     std::string message;
-    try {
-        switch (o.verb) {
-        case Options::Verb::Run:
-            status = RunProgram(vpc, o.program, o.args, message);
-            break;
-        case Options::Verb::Issue: {
-            const lksrun::ExecutiveResult r = lksrun::RunExecutive(vpc.pc, vpc.dos, programs, o.executive);
-            status = r.status;
-            message = r.message;
-            break;
-        }
-        case Options::Verb::Dos:
-            status = shell::RunPrompt(vpc.pc);
-            break;
-        }
-    } catch (const machine::RunStop& s) {
-        status = s.status;
-        message = s.message;
-    } catch (const machine::MachineFault& f) {
-        status = kStatusMachineFault;
-        message = "the virtual PC faulted: " + f.what;
-    } catch (const machine::MemoryFault& f) {
-        status = kStatusMachineFault;
-        message = "the virtual PC faulted: " + f.what;
-    }
+    status = RunGuarded(
+        [&](std::string& why) {
+            switch (o.verb) {
+            case Options::Verb::Run:
+                return RunProgram(vpc, o.program, o.args, why);
+            case Options::Verb::Issue: {
+                const lksrun::ExecutiveResult r = lksrun::RunExecutive(vpc.pc, vpc.dos, programs, o.executive);
+                why = r.message;
+                return r.status;
+            }
+            case Options::Verb::Dos:
+                break;
+            }
+            return shell::RunPrompt(vpc.pc);
+        },
+        message);
     std::cout.flush();
     if (!message.empty()) std::cerr << "larkspire: " << message << "\n";
     if (printerCapture && o.printer.empty() && !vpc.printer.Printed().empty()) {

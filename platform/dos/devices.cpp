@@ -172,11 +172,7 @@ bool Dos::IoctlService(Regs& r) {
     default:
         break;
     }
-    if (e != kErrNone) {
-        Fail(r, e);
-    } else {
-        Ok(r);
-    }
+    Finish(r, e);
     return true;
 }
 

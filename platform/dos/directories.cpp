@@ -221,11 +221,7 @@ bool Dos::FindService(Regs& r) {
     default:
         return false;
     }
-    if (e != kErrNone) {
-        Fail(r, e);
-    } else {
-        Ok(r);
-    }
+    Finish(r, e);
     return true;
 }
 
@@ -304,11 +300,7 @@ bool Dos::DirectoryService(Regs& r) {
     default:
         return false;
     }
-    if (e != kErrNone) {
-        Fail(r, e);
-    } else {
-        Ok(r);
-    }
+    Finish(r, e);
     return true;
 }
 

@@ -105,6 +105,8 @@ private:
     bool FindService(machine::Regs& r);
     void InstallVectors();
     void Fail(machine::Regs& r, DosError e);
+    // Carry and AX as a call that ended with e returns them.
+    void Finish(machine::Regs& r, DosError e) { e != kErrNone ? Fail(r, e) : Ok(r); }
     void SetError(uint16_t code) { lastError_ = DescribeError(code); }
     uint32_t ClockHundredths();
     void InstallDeviceHeaders();

@@ -404,11 +404,7 @@ bool Dos::FileService(Regs& r) {
     default:
         return false;
     }
-    if (e != kErrNone) {
-        Fail(r, e);
-    } else {
-        Ok(r);
-    }
+    Finish(r, e);
     return true;
 }
 

@@ -33,17 +33,6 @@ std::string Printable(const std::string& s) {
     return out;
 }
 
-std::string DosErrorName(dos::DosError e) {
-    switch (e) {
-    case dos::kErrFileNotFound: return "file not found";
-    case dos::kErrPathNotFound: return "path not found";
-    case dos::kErrNoMemory: return "not enough memory";
-    case dos::kErrBadFormat: return "not a program of this issue";
-    case dos::kErrAccessDenied: return "access denied";
-    default: return "DOS error " + std::to_string(unsigned(e));
-    }
-}
-
 // The floppy drives the BIOS equipment word counts.
 uint8_t EquipmentFloppies(machine::Memory& mem) {
     const uint16_t equipment = mem.Word(machine::kDataSeg, 0x0010);
@@ -186,7 +175,7 @@ std::optional<std::string> Executive::RunMenu() {
     EnterIssueFolder();
     const dos::ExecResult menu = dos_.Exec(PathOf(kMenuFile), "");
     if (menu.error != dos::kErrNone) {
-        return std::string("cannot start ") + kMenuFile + ": " + DosErrorName(menu.error);
+        return std::string("cannot start ") + kMenuFile + ": " + dos::DosErrorText(menu.error);
     }
     if (menu.exitCode != 0) return std::string(kMenuFile) + " ended with exit code " + std::to_string(menu.exitCode);
     return std::nullopt;
@@ -219,7 +208,7 @@ std::optional<std::string> Executive::RunHandedOver(const std::string& name) {
     const uint8_t flags = pc_.mem.Byte(seg_, kParamsAt + kFlags);
     pc_.mem.SetByte(seg_, kParamsAt + kFlags, uint8_t(flags & ~kFlagParamPresent));
     ClearBuffer(kParameterAt);
-    if (run.error != dos::kErrNone) return "cannot start " + Printable(name) + ": " + DosErrorName(run.error);
+    if (run.error != dos::kErrNone) return "cannot start " + Printable(name) + ": " + dos::DosErrorText(run.error);
     return std::nullopt;
 }
 
