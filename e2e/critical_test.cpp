@@ -15,31 +15,6 @@ using machine::FarPtr;
 using machine::Machine;
 using machine::Regs;
 
-void Say(Machine& pc, const std::string& text) {
-    for (char c : text) {
-        Regs r;
-        r.SetAH(0x02);
-        r.SetDL(uint8_t(c));
-        pc.Intr(0x21, r);
-    }
-}
-
-std::string Hex(unsigned v, int digits) {
-    char b[12];
-    std::snprintf(b, sizeof b, "%0*X", digits, v);
-    return b;
-}
-
-std::string Tail(Machine& pc) {
-    Regs r;
-    r.SetAH(0x62);
-    pc.Intr(0x21, r);
-    const uint8_t len = pc.mem.Byte(r.bx, 0x80);
-    std::string s;
-    for (uint8_t i = 1; i < len; ++i) s.push_back(char(pc.mem.Byte(r.bx, uint16_t(0x80 + 1 + i))));
-    return s;
-}
-
 // A DOS call with a string at DS:DX, in the program's own memory (its PSP's spare bytes).
 Regs Call(Machine& pc, uint16_t ax, const std::string& text = "", uint16_t bx = 0, uint16_t cx = 0) {
     Regs p;
@@ -72,7 +47,7 @@ struct Crit {
 
 int CritMain(Machine& pc) {
     Crit& s = pc.State<Crit>();
-    s.answer = Tail(pc);
+    s.answer = e2e::CommandArgs(pc);
     Regs q = Call(pc, 0x3400);
     s.inDos = FarPtr{q.bx, q.es};
     if (s.answer != "none") {
@@ -83,9 +58,9 @@ int CritMain(Machine& pc) {
                 Regs e;
                 e.ax = 0x5900;
                 pc.Intr(0x21, e);
-                own.seen = "AH=" + Hex(r.AH(), 2) + " AL=" + Hex(r.AL(), 2) + " DI=" + Hex(r.di, 4) +
-                           " device=" + Hex(attr, 4) + " InDOS=" + Hex(pc.mem.Byte(own.inDos), 2) +
-                           " 59h=" + Hex(e.ax, 4) + "; ";
+                own.seen = "AH=" + e2e::Hex(r.AH(), 2) + " AL=" + e2e::Hex(r.AL(), 2) + " DI=" + e2e::Hex(r.di, 4) +
+                           " device=" + e2e::Hex(attr, 4) + " InDOS=" + e2e::Hex(pc.mem.Byte(own.inDos), 2) +
+                           " 59h=" + e2e::Hex(e.ax, 4) + "; ";
             }
             const std::string a = own.answer;
             r.SetAL(a == "ignore" ? 0 : a == "retry" ? 1 : a == "abort" ? 2 : 3);
@@ -96,8 +71,8 @@ int CritMain(Machine& pc) {
     WaitKey(pc);   // the script write-protects the disk meanwhile
     const Regs w = Call(pc, 0x4000, "12345678", c.ax, 8);
     const Regs close = Call(pc, 0x3E00, "", c.ax);
-    Say(pc, s.seen + "calls=" + std::to_string(s.calls) + " write=" + (w.Carry() ? "CF " : "") + Hex(w.ax, 4) +
-                " close=" + (close.Carry() ? "CF " + Hex(close.ax, 4) : "done"));
+    e2e::Say(pc, s.seen + "calls=" + std::to_string(s.calls) + " write=" + (w.Carry() ? "CF " : "") + e2e::Hex(w.ax, 4) +
+                " close=" + (close.Carry() ? "CF " + e2e::Hex(close.ax, 4) : "done"));
     return 0;
 }
 
@@ -108,7 +83,7 @@ int ParentMain(Machine& pc) {
     pc.Intr(0x21, p);
     const uint16_t psp = p.bx;
     auto& m = pc.mem;
-    const std::string tail = Tail(pc);
+    const std::string tail = e2e::CommandArgs(pc);
     m.SetByte(psp, 0xC0, uint8_t(tail.size() + 1));
     m.WriteString(FarPtr{0xC1, psp}, " " + tail + "\r");
     m.SetWord(psp, 0xE0, 0);
@@ -124,7 +99,7 @@ int ParentMain(Machine& pc) {
     x.bx = 0xE0;
     pc.Intr(0x21, x);
     const Regs code = Call(pc, 0x4D00);
-    Say(pc, (x.Carry() ? "exec failed " + Hex(x.ax, 4) : "") + " exit=" + Hex(code.ax, 4));
+    e2e::Say(pc, (x.Carry() ? "exec failed " + e2e::Hex(x.ax, 4) : "") + " exit=" + e2e::Hex(code.ax, 4));
     return 0;
 }
 
@@ -196,11 +171,11 @@ int FinderMain(Machine& pc) {
     for (int pass = 0; pass < 2; ++pass) {
         Regs d = Call(pc, 0x2F00);
         Regs f = Call(pc, 0x4E00, "A:*.*", 0, 0x08);
-        Say(pc, f.Carry() ? "error " + std::to_string(f.ax) : pc.mem.ReadString(FarPtr{uint16_t(d.bx + 0x1E), d.es}, 12));
+        e2e::Say(pc, f.Carry() ? "error " + std::to_string(f.ax) : pc.mem.ReadString(FarPtr{uint16_t(d.bx + 0x1E), d.es}, 12));
         for (f = Call(pc, 0x4E00, "A:*.*"); !f.Carry(); f = Call(pc, 0x4F00)) {
-            Say(pc, " " + pc.mem.ReadString(FarPtr{uint16_t(d.bx + 0x1E), d.es}, 12));
+            e2e::Say(pc, " " + pc.mem.ReadString(FarPtr{uint16_t(d.bx + 0x1E), d.es}, 12));
         }
-        Say(pc, "\n");
+        e2e::Say(pc, "\n");
         if (pass == 0) WaitKey(pc);
     }
     return 0;
@@ -236,8 +211,8 @@ int PhantomMain(Machine& pc) {
     Regs d = Call(pc, 0x2F00);
     for (const char* pattern : {"A:*.*", "B:*.*", "B:*.*", "A:*.*"}) {
         const Regs f = Call(pc, 0x4E00, pattern);
-        Say(pc, f.Carry() ? "error" : pc.mem.ReadString(FarPtr{uint16_t(d.bx + 0x1E), d.es}, 12));
-        Say(pc, "|");
+        e2e::Say(pc, f.Carry() ? "error" : pc.mem.ReadString(FarPtr{uint16_t(d.bx + 0x1E), d.es}, 12));
+        e2e::Say(pc, "|");
     }
     return 0;
 }
@@ -270,7 +245,7 @@ int WatchMain(Machine& pc) {
     s.old = pc.GetVector(0x13);
     pc.SetVector(0x13, pc.AddProgramHandler([&pc](Regs& r) {
         DiskWatch& own = pc.State<DiskWatch>();
-        own.seen += Hex(r.AH(), 2) + "/" + Hex(r.DL(), 2) + " ";
+        own.seen += e2e::Hex(r.AH(), 2) + "/" + e2e::Hex(r.DL(), 2) + " ";
         const uint32_t before = pc.mem.Dword(0x40, 0x6C);
         pc.CallInterruptHandler(own.old, r);
         own.ticks += pc.mem.Dword(0x40, 0x6C) - before;   // the timer went on while the disk worked
@@ -279,7 +254,7 @@ int WatchMain(Machine& pc) {
     Call(pc, 0x3F00, "", o.ax, 10);
     Call(pc, 0x3E00, "", o.ax);
     pc.SetVector(0x13, s.old);
-    Say(pc, s.seen + (s.ticks >= 2 ? "ticking" : "still"));
+    e2e::Say(pc, s.seen + (s.ticks >= 2 ? "ticking" : "still"));
     return 0;
 }
 
@@ -296,7 +271,7 @@ int SwapReadMain(Machine& pc) {
     const Regs first = Call(pc, 0x3F00, "", o.ax, 4);
     WaitKey(pc);
     const Regs second = Call(pc, 0x3F00, "", o.ax, 4);
-    Say(pc, (first.Carry() ? "CF " : "") + Hex(first.ax, 4) + " " + (second.Carry() ? "CF " : "") + Hex(second.ax, 4));
+    e2e::Say(pc, (first.Carry() ? "CF " : "") + e2e::Hex(first.ax, 4) + " " + (second.Carry() ? "CF " : "") + e2e::Hex(second.ax, 4));
     return 0;
 }
 

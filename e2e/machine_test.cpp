@@ -13,30 +13,7 @@ using machine::FarPtr;
 using machine::Machine;
 using machine::Regs;
 
-void Say(Machine& pc, const std::string& text) {
-    for (char c : text) {
-        Regs r;
-        r.SetAH(0x02);
-        r.SetDL(uint8_t(c));
-        pc.Intr(0x21, r);
-    }
-}
-
-std::string Hex4(unsigned v) {
-    char b[8];
-    std::snprintf(b, sizeof b, "%04X", v & 0xFFFF);
-    return b;
-}
-
-std::string Tail(Machine& pc) {
-    Regs r;
-    r.SetAH(0x62);
-    pc.Intr(0x21, r);
-    const uint8_t len = pc.mem.Byte(r.bx, 0x80);
-    std::string s;
-    for (uint8_t i = 0; i < len; ++i) s.push_back(char(pc.mem.Byte(r.bx, uint16_t(0x81 + i))));
-    return s.empty() ? s : s.substr(1);
-}
+std::string Hex4(unsigned v) { return e2e::Hex(v & 0xFFFF, 4); }
 
 [[noreturn]] void Exit(Machine& pc, uint8_t code, bool resident = false) {
     Regs r;
@@ -61,7 +38,7 @@ int CountMain(Machine& pc) { return ++pc.State<Counter>().runs; }
 // copy started with "check" asks the resident one.
 int KeeperMain(Machine& pc) {
     Counter& s = pc.State<Counter>();
-    const std::string tail = Tail(pc);
+    const std::string tail = e2e::CommandArgs(pc);
     if (tail == "check") {
         const int mine = s.value;
         Regs r;
@@ -110,7 +87,7 @@ void SayTime(Machine& pc) {
     char b[80];
     std::snprintf(b, sizeof b, "%u-%02u-%02u %02u:%02u:%02u.%02u ticks=%u\n", d.cx, d.DH(), d.DL(), t.CH(), t.CL(),
                   t.DH(), t.DL(), pc.mem.Dword(0x40, 0x6C));
-    Say(pc, b);
+    e2e::Say(pc, b);
 }
 
 int TimeMain(Machine& pc) {
@@ -129,7 +106,7 @@ int TimeMain(Machine& pc) {
     Regs clock;
     clock.SetAH(0x00);
     pc.Intr(0x1A, clock);
-    Say(pc, "hooks=" + std::to_string(s.hooks) + " midnight=" + std::to_string(clock.AL()) + "\n");
+    e2e::Say(pc, "hooks=" + std::to_string(s.hooks) + " midnight=" + std::to_string(clock.AL()) + "\n");
     pc.SetVector(0x1C, s.old);
     return 0;
 }
@@ -163,12 +140,12 @@ TEST(Time, MidnightMovesTheDateOn) {
 
 // Prints the key word (and the shift flags at that moment) of every key until Esc.
 int KeysMain(Machine& pc) {
-    const uint8_t fn = Tail(pc) == "ext" ? 0x10 : 0x00;
+    const uint8_t fn = e2e::CommandArgs(pc) == "ext" ? 0x10 : 0x00;
     for (;;) {
         Regs r;
         r.SetAH(fn);
         pc.Intr(0x16, r);
-        Say(pc, Hex4(r.ax) + " " + Hex4(pc.mem.Word(0x40, 0x17)) + "\n");
+        e2e::Say(pc, Hex4(r.ax) + " " + Hex4(pc.mem.Word(0x40, 0x17)) + "\n");
         if (r.ax == 0x011B) return 0;
     }
 }
@@ -256,7 +233,7 @@ int PeekMain(Machine& pc) {
     k.SetAH(0x00);
     pc.Intr(0x16, k);
     pc.SetVector(0x09, s.old);
-    Say(pc, s.seen + Hex4(k.ax));
+    e2e::Say(pc, s.seen + Hex4(k.ax));
     return 0;
 }
 
@@ -296,7 +273,7 @@ int LineMain(Machine& pc) {
     poll.SetAH(0x06);
     poll.SetDL(0xFF);
     pc.Intr(0x21, poll);
-    Say(pc, std::string(poll.Zero() ? " none" : " key") + (pc.State<Idler>().idleCalls > 0 ? " idle" : " busy"));
+    e2e::Say(pc, std::string(poll.Zero() ? " none" : " key") + (pc.State<Idler>().idleCalls > 0 ? " idle" : " busy"));
     return 0;
 }
 
@@ -346,7 +323,7 @@ int MemoryMain(Machine& pc) {
     out += "heap " + std::to_string(heap) + " a=" + (a.IsNil() ? "nil" : "ok") + " b=" + (b.IsNil() ? "nil" : "ok") + "\n";
     dos::HeapFree(pc, a, heap / 2);
     out += "back=" + std::to_string(dos::HeapMaxAvail(pc) == heap) + "\n";
-    Say(pc, out);
+    e2e::Say(pc, out);
     return 0;
 }
 

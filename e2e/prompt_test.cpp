@@ -15,31 +15,13 @@ using machine::Regs;
 constexpr uint16_t kDate = (13 << 9) | (5 << 5) | 7;   // 7 May 1993
 constexpr uint16_t kTime = 9 << 11;                     // 9:00
 
-void Say(Machine& pc, const std::string& text) {
-    for (char c : text) {
-        Regs r;
-        r.SetAH(0x02);
-        r.SetDL(uint8_t(c));
-        pc.Intr(0x21, r);
-    }
-}
-
-std::string Tail(Machine& pc) {
-    Regs r;
-    r.SetAH(0x62);
-    pc.Intr(0x21, r);
-    std::string s;
-    for (uint8_t i = 0; i < pc.mem.Byte(r.bx, 0x80); ++i) s.push_back(char(pc.mem.Byte(r.bx, uint16_t(0x81 + i))));
-    return s;
-}
-
 struct Kept {
     int value = 0;
 };
 
 // Stays resident answering int 7Eh with the number its tail gave.
 int TsrMain(Machine& pc) {
-    pc.State<Kept>().value = std::stoi(Tail(pc));
+    pc.State<Kept>().value = std::stoi(e2e::CommandTail(pc));
     pc.SetVector(0x7E, pc.AddProgramHandler([&pc](Regs& r) { r.ax = uint16_t(pc.State<Kept>().value); }));
     Regs r;
     r.ax = 0x3100;
@@ -51,7 +33,7 @@ int TsrMain(Machine& pc) {
 int AskMain(Machine& pc) {
     Regs r;
     pc.Intr(0x7E, r);
-    Say(pc, "resident says " + std::to_string(r.ax) + ", my tail is [" + Tail(pc) + "]\r\n");
+    e2e::Say(pc, "resident says " + std::to_string(r.ax) + ", my tail is [" + e2e::CommandTail(pc) + "]\r\n");
     return 0;
 }
 

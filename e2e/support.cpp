@@ -1,6 +1,7 @@
 // e2e/support.cpp: the test machine.
 #include "e2e/support.h"
 
+#include <cstdio>
 #include <fstream>
 #include <random>
 
@@ -10,6 +11,36 @@
 namespace e2e {
 
 namespace fs = std::filesystem;
+
+void Say(machine::Machine& pc, const std::string& text) {
+    for (char c : text) {
+        machine::Regs r;
+        r.SetAH(0x02);
+        r.SetDL(uint8_t(c));
+        pc.Intr(0x21, r);
+    }
+}
+
+std::string CommandTail(machine::Machine& pc) {
+    machine::Regs r;
+    r.SetAH(0x62);
+    pc.Intr(0x21, r);
+    std::string s;
+    const uint8_t length = pc.mem.Byte(r.bx, 0x80);
+    for (uint8_t i = 0; i < length && i < 127; ++i) s.push_back(char(pc.mem.Byte(r.bx, uint16_t(0x81 + i))));
+    return s;
+}
+
+std::string CommandArgs(machine::Machine& pc) {
+    const std::string tail = CommandTail(pc);
+    return tail.empty() ? tail : tail.substr(1);
+}
+
+std::string Hex(unsigned value, int digits) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%0*X", digits, value);
+    return b;
+}
 
 TempDir::TempDir() {
     std::random_device rd;

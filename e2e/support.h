@@ -13,6 +13,13 @@
 
 namespace e2e {
 
+// For the small programs the tests run: text to standard output through DOS 02h, the command
+// tail at PSP:81h as it stands and without its leading separator, and hexadecimal.
+void Say(machine::Machine& pc, const std::string& text);
+std::string CommandTail(machine::Machine& pc);
+std::string CommandArgs(machine::Machine& pc);
+std::string Hex(unsigned value, int digits);
+
 // A temporary folder removed at the end of the test.
 class TempDir {
 public:
