@@ -3,108 +3,26 @@
 // against a headless screenshot of the same state; the window closed as a window manager would.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
-#include <fcntl.h>
 #include <png.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <csignal>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "host/picture_layout.h"
+#include "host/tests/x_session.h"
 #include "platform/devices/frame.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// Waits for things the window does at its own pace; generous, since a loaded machine is slow.
-constexpr auto kPatience = std::chrono::seconds(30);
-
-bool OnPath(const std::string& tool) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-    for (std::string d; std::getline(dirs, d, ':');) {
-        if (::access((fs::path(d) / tool).c_str(), X_OK) == 0) return true;
-    }
-    return false;
-}
-
-// A program started with extra environment, its output into a file, in a folder of its own.
-class Child {
-public:
-    // Descriptors opened without close-on-exec are inherited as they are.
-    Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& output,
-          const fs::path& dir = {}) {
-        std::vector<std::string> envStrings = env;
-        for (char** e = environ; *e != nullptr; ++e) envStrings.emplace_back(*e);
-        std::vector<char*> args, envp;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        for (const auto& e : envStrings) envp.push_back(const_cast<char*>(e.c_str()));
-        args.push_back(nullptr);
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-        if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Child() {
-        if (pid_ > 0 && !done_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool Started() const { return pid_ > 0; }
-    // The exit status, or -1 when it has not ended within the patience.
-    int Wait() {
-        const auto deadline = Clock::now() + kPatience;
-        while (Clock::now() < deadline) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                done_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
-    void Stop() {
-        if (pid_ > 0 && !done_) ::kill(pid_, SIGTERM);
-        Wait();
-    }
-
-private:
-    pid_t pid_ = -1;
-    bool done_ = false;
-};
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs a tool to its end; its status, and its output in `out`.
-int RunTool(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& scratch,
-            std::string& out) {
-    const fs::path log = scratch / "tool.out";
-    Child c(argv, env, log);
-    const int status = c.Started() ? c.Wait() : -1;
-    out = ReadFile(log);
-    return status;
-}
+using xsession::Child;
+using xsession::kPatience;
+using xsession::ReadFile;
+using xsession::RunTool;
 
 bool ReadPng(const fs::path& path, devices::Frame& f) {
     png_image image{};
@@ -157,38 +75,24 @@ int Mismatches(const devices::Frame& window, const devices::Frame& shot) {
 class WindowSmoke : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (Debian: apt-get install xvfb): the window is not tested";
-        ASSERT_TRUE(OnPath("xdotool")) << "the window test sends keys with xdotool (apt-get install xdotool)";
-        ASSERT_TRUE(OnPath("import")) << "the window test takes screenshots with import (apt-get install imagemagick)";
+        if (!xsession::OnPath("Xvfb")) {
+            GTEST_SKIP() << "Xvfb is not installed (Debian: apt-get install xvfb): the window is not tested";
+        }
+        ASSERT_TRUE(xsession::OnPath("xdotool")) << "the window test sends keys with xdotool (apt-get install xdotool)";
+        ASSERT_TRUE(xsession::OnPath("import")) << "the window test takes screenshots with import (apt-get install imagemagick)";
         scratch_ = fs::temp_directory_path() / ("lks-window-" + std::to_string(::getpid()) + "-" +
                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(scratch_);
         fs::create_directories(scratch_);
-        StartServer();
+        std::string error;
+        server_ = std::make_unique<xsession::XServer>(scratch_, error);
+        ASSERT_FALSE(server_->Display().empty()) << error;
+        display_ = server_->Display();
     }
     void TearDown() override {
         window_.reset();
-        if (server_) server_->Stop();
         server_.reset();
         if (!HasFailure()) fs::remove_all(scratch_);
-    }
-
-    // An X server of the test's own, on the first free display number it finds itself.
-    void StartServer() {
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        server_ = std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",
-                                                                   "0", "1600x1200x24", "-nolisten", "tcp"},
-                                          std::vector<std::string>{}, scratch_ / "xvfb.log");
-        ::close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c;
-        while (number.find('\n') == std::string::npos && ::poll(&p, 1, 30000) == 1 && ::read(fds[0], &c, 1) == 1)
-            number.push_back(c);
-        ::close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << ReadFile(scratch_ / "xvfb.log");
-        display_ = ":" + number.substr(0, number.find('\n'));
     }
 
     std::vector<std::string> Env() const { return {"DISPLAY=" + display_}; }
@@ -205,13 +109,7 @@ protected:
         window_ = std::make_unique<Child>(std::vector<std::string>{WINDOW_PROBE, "--issue", issue.string(), "run", program},
                                           Env(), scratch_ / "window.out", scratch_);
         ASSERT_TRUE(window_->Started());
-        const auto deadline = Clock::now() + kPatience;
-        while (windowId_.empty() && Clock::now() < deadline) {
-            std::string out;
-            RunTool({"xdotool", "search", "--name", "^Larkspire - " + program}, Env(), scratch_, out);
-            windowId_ = out.substr(0, out.find('\n'));
-            if (windowId_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        windowId_ = xsession::FindWindow(Env(), "Larkspire - " + program, scratch_);
         ASSERT_FALSE(windowId_.empty()) << "no window came up: " << ReadFile(scratch_ / "window.out");
         Tool({"xdotool", "windowfocus", "--sync", windowId_});
     }
@@ -273,7 +171,8 @@ protected:
 
     fs::path scratch_;
     std::string display_, windowId_;
-    std::unique_ptr<Child> server_, window_;
+    std::unique_ptr<xsession::XServer> server_;
+    std::unique_ptr<Child> window_;
 };
 
 TEST_F(WindowSmoke, TextModeProgramShowsWhatTheHeadlessRunShowsAndClosesCleanly) {

@@ -1,0 +1,130 @@
+// host/tests/x_session.cpp: child processes and an X server of the tests' own.
+#include "host/tests/x_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace xsession {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+bool OnPath(const std::string& tool) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+    for (std::string d; std::getline(dirs, d, ':');) {
+        if (::access((fs::path(d) / tool).c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+Child::Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& output,
+             const fs::path& dir) {
+    std::vector<std::string> envStrings = env;
+    for (char** e = environ; *e != nullptr; ++e) envStrings.emplace_back(*e);
+    std::vector<char*> args, envp;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& e : envStrings) envp.push_back(const_cast<char*>(e.c_str()));
+    args.push_back(nullptr);
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+Child::~Child() {
+    if (pid_ > 0 && !done_) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+int Child::Wait() {
+    if (done_ || pid_ <= 0) return -1;
+    const auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            done_ = true;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+}
+
+void Child::Stop() {
+    if (pid_ > 0 && !done_) ::kill(pid_, SIGTERM);
+    Wait();
+}
+
+int RunTool(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& scratch,
+            std::string& out) {
+    const fs::path log = scratch / "tool.out";
+    Child c(argv, env, log);
+    const int status = c.Started() ? c.Wait() : -1;
+    out = ReadFile(log);
+    return status;
+}
+
+XServer::XServer(const fs::path& scratch, std::string& error) {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        error = "no pipe for Xvfb";
+        return;
+    }
+    // Xvfb writes the display number it took to the descriptor it is given.
+    server_ = std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",
+                                                               "0", "1600x1200x24", "-nolisten", "tcp"},
+                                      std::vector<std::string>{}, scratch / "xvfb.log");
+    ::close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c;
+    const int waitMs = int(std::chrono::milliseconds(kPatience).count());
+    while (number.find('\n') == std::string::npos && ::poll(&p, 1, waitMs) == 1 && ::read(fds[0], &c, 1) == 1)
+        number.push_back(c);
+    ::close(fds[0]);
+    if (number.empty()) {
+        error = "Xvfb did not start: " + ReadFile(scratch / "xvfb.log");
+        return;
+    }
+    display_ = ":" + number.substr(0, number.find('\n'));
+}
+
+XServer::~XServer() {
+    if (server_) server_->Stop();
+}
+
+std::string FindWindow(const std::vector<std::string>& env, const std::string& title, const fs::path& scratch) {
+    const auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+        std::string out;
+        RunTool({"xdotool", "search", "--name", "^" + title}, env, scratch, out);
+        const std::string id = out.substr(0, out.find('\n'));
+        if (!id.empty() && id.find_first_not_of("0123456789") == std::string::npos) return id;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+}
+
+}  // namespace xsession
