@@ -12,7 +12,7 @@ namespace {
 constexpr int kRate = 48000;
 // A cushion against the host's jitter, and the most that may wait in the queue before the
 // picture and the sound drift apart noticeably.
-constexpr uint32_t kCushionMs = 40;
+constexpr uint32_t kCushionMs = 60;
 constexpr uint32_t kMaxQueuedMs = 200;
 
 uint32_t BytesFor(uint32_t ms, int rate) { return uint32_t(rate) * ms / 1000 * sizeof(int16_t); }
@@ -38,7 +38,7 @@ std::unique_ptr<SpeakerSound> SpeakerSound::Open(devices::Pit& pit) {
     want.freq = kRate;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
-    want.samples = 512;
+    want.samples = 480;  // 10 ms: a whole number of milliseconds, which drivers pace by
     SDL_AudioSpec have{};
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
@@ -47,7 +47,6 @@ std::unique_ptr<SpeakerSound> SpeakerSound::Open(devices::Pit& pit) {
     }
     std::unique_ptr<SpeakerSound> sound(new SpeakerSound(pit, device, have.freq));
     pit.SetSink(sound.get());
-    SDL_PauseAudioDevice(device, 0);
     return sound;
 }
 
@@ -70,6 +69,11 @@ void SpeakerSound::Feed(uint64_t now) {
         SDL_QueueAudio(device_, cushion.data(), uint32_t(cushion.size() * sizeof(int16_t)));
     }
     if (!samples.empty()) SDL_QueueAudio(device_, samples.data(), uint32_t(samples.size() * sizeof(int16_t)));
+    // The card starts with the first samples, so the slow first picture cannot eat the cushion.
+    if (!playing_ && !samples.empty()) {
+        SDL_PauseAudioDevice(device_, 0);
+        playing_ = true;
+    }
 }
 
 }  // namespace host

@@ -28,6 +28,7 @@ private:
     devices::Pit& pit_;
     uint32_t device_;
     SquareWave wave_;
+    bool playing_ = false;
 };
 
 }  // namespace host

@@ -148,6 +148,20 @@ int MousePadMain(Machine& pc) {
     return 0;
 }
 
+// A second of 1000 Hz from the speaker (PIT channel 2 in mode 3, gated on at port 61h), then
+// silence until a key comes.
+int BeeperMain(Machine& pc) {
+    constexpr uint16_t kDivisor = 1193;
+    pc.Out8(0x43, 0xB6);
+    pc.Out8(0x42, uint8_t(kDivisor & 0xFF));
+    pc.Out8(0x42, uint8_t(kDivisor >> 8));
+    pc.Out8(0x61, uint8_t(pc.In8(0x61) | 0x03));
+    pc.Delay(1'000'000'000);
+    pc.Out8(0x61, uint8_t(pc.In8(0x61) & ~0x03));
+    ReadKey(pc);
+    return 0;
+}
+
 int IdlerMain(Machine& pc) {
     for (;;) {
         Regs r;
@@ -167,6 +181,7 @@ dos::ProgramTable ProbePrograms() {
     t.Add({"DRAWPAD", DrawPadMain});
     t.Add({"IDLER", IdlerMain});
     t.Add({"MOUSEPAD", MousePadMain});
+    t.Add({"BEEPER", BeeperMain});
     return t;
 }
 

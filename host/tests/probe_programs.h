@@ -1,5 +1,5 @@
 // host/tests/probe_programs.h: small programs that exercise the window: a text screen, a graphics
-// screen, the mouse and a program that waits for a key by polling.
+// screen, the mouse, the speaker and a program that waits for a key by polling.
 #pragma once
 
 #include "platform/dos/dos.h"
@@ -12,6 +12,7 @@ namespace probe {
 // IDLER: polls the keyboard until a key comes, the way most programs of the time wait.
 // MOUSEPAD: shows the mouse pointer and logs each left-button press with its place to MOUSE.LOG
 // until a key comes.
+// BEEPER: a second of 1000 Hz from the speaker, then silence until a key comes.
 dos::ProgramTable ProbePrograms();
 
 }  // namespace probe

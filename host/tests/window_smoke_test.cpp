@@ -2,11 +2,13 @@
 // through it (xdotool), the window's pixels taken from the server (ImageMagick's import) and held
 // against a headless screenshot of the same state; the window closed as a window manager would.
 #include <gtest/gtest.h>
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <png.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -105,12 +107,20 @@ protected:
     }
 
     // Starts a probe program in the window and waits for the window to show up with its name.
-    void OpenWindow(const std::string& program, const fs::path& issue) {
+    void OpenWindow(const std::string& program, const fs::path& issue, const std::vector<std::string>& extraEnv = {}) {
+        std::vector<std::string> env = Env();
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         window_ = std::make_unique<Child>(std::vector<std::string>{WINDOW_PROBE, "--issue", issue.string(), "run", program},
-                                          Env(), scratch_ / "window.out", scratch_);
+                                          env, scratch_ / "window.out", scratch_);
         ASSERT_TRUE(window_->Started());
         windowId_ = xsession::FindWindow(Env(), "Larkspire - " + program, scratch_);
         ASSERT_FALSE(windowId_.empty()) << "no window came up: " << ReadFile(scratch_ / "window.out");
+        Tool({"xdotool", "windowfocus", "--sync", windowId_});
+    }
+
+    void FocusElsewhereAndBack() {
+        const std::string root = Tool({"xdotool", "search", "--maxdepth", "0", "--name", ""});
+        Tool({"xdotool", "windowfocus", "--sync", root.substr(0, root.find('\n'))});
         Tool({"xdotool", "windowfocus", "--sync", windowId_});
     }
 
@@ -152,6 +162,16 @@ protected:
         EXPECT_EQ(bad, 0) << "window pixels unlike the headless screenshot (" << want.width << "x" << want.height << ")";
     }
 
+    // Caps Lock on in the X server, as if pressed in another window. (Num Lock is left alone:
+    // xdotool presses it itself to reach keypad keys.)
+    void LockCaps() {
+        Display* d = XOpenDisplay(display_.c_str());
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(XkbLockModifiers(d, XkbUseCoreKbd, LockMask, LockMask));
+        XSync(d, False);
+        XCloseDisplay(d);
+    }
+
     // What a window manager does when its close button is pressed.
     void CloseWindow() {
         Display* d = XOpenDisplay(display_.c_str());
@@ -168,6 +188,27 @@ protected:
     }
 
     int WindowExit() { return window_->Wait(); }
+
+    std::string Title() { return Tool({"xdotool", "getwindowname", windowId_}); }
+
+    // Waits until the window's title does (or does not) say that it holds the mouse.
+    bool WaitForCapture(bool captured) {
+        for (auto deadline = Clock::now() + kPatience; Clock::now() < deadline;) {
+            if ((Title().find("releases the mouse") != std::string::npos) == captured) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    // Waits until a file the program writes has `lines` lines.
+    std::string WaitForLines(const fs::path& file, long lines) {
+        std::string text = ReadFile(file);
+        for (auto deadline = Clock::now() + kPatience; std::count(text.begin(), text.end(), '\n') < lines && Clock::now() < deadline;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            text = ReadFile(file);
+        }
+        return text;
+    }
 
     fs::path scratch_;
     std::string display_, windowId_;
@@ -191,36 +232,85 @@ TEST_F(WindowSmoke, TextModeProgramShowsWhatTheHeadlessRunShowsAndClosesCleanly)
         << "keys through the window system, E0h prefixes and all, in the file the program had open";
 }
 
-TEST_F(WindowSmoke, GraphicsModeProgramShowsWhatTheHeadlessRunShows) {
+TEST_F(WindowSmoke, GraphicsModeProgramShowsWhatTheHeadlessRunShowsAtAnySize) {
     OpenWindow("DRAWPAD", scratch_ / "issue");
     Keys({"a", "b", "c", "space", "z"});
-    ExpectWindowShows(HeadlessScreenshot("DRAWPAD", "type abc z\n"));
+    const devices::Frame headless = HeadlessScreenshot("DRAWPAD", "type abc z\n");
+    ExpectWindowShows(headless);
+    Tool({"xdotool", "windowsize", windowId_, "1000", "900"});
+    for (auto deadline = Clock::now() + kPatience; WindowPixels().width != 1000 && Clock::now() < deadline;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ExpectWindowShows(headless);
     Keys({"ctrl+F12+q"});
     EXPECT_EQ(WindowExit(), 0) << "Ctrl+F12+Q ends the run: " << ReadFile(scratch_ / "window.out");
 }
 
-TEST_F(WindowSmoke, TheMouseIsCapturedAndMovesAndClicksThroughTheDriver) {
+TEST_F(WindowSmoke, KeysRepeatAsOnAPcAndCapsLockIsTheHosts) {
+    const fs::path issue = scratch_ / "issue";
+    OpenWindow("TEXTPAD", issue);
+    LockCaps();
+    FocusElsewhereAndBack();
+    Keys({"a", "Caps_Lock", "a"});
+    Tool({"xdotool", "keydown", "b", "sleep", "1.5", "keyup", "b"});
+    Keys({"c"});
+    const std::string log = WaitForLines(issue / "KEYS.LOG", 5);
+    EXPECT_EQ(log.substr(0, 12), "1E41\r\n1E61\r\n")
+        << "Caps Lock was turned on in the host while the window was away; pressed in the window it goes off";
+    EXPECT_GE(std::count(log.begin(), log.end(), '3'), 3) << "b held down repeats: " << log;
+    EXPECT_EQ(log.substr(log.size() - 6), "2E63\r\n") << "and stops when it is let go";
+    Keys({"Escape"});
+    EXPECT_EQ(WindowExit(), 0);
+}
+
+TEST_F(WindowSmoke, TheMouseIsCapturedMovesClicksAndIsLetGoWithTheHostKey) {
     const fs::path issue = scratch_ / "issue";
     OpenWindow("MOUSEPAD", issue);
-    for (auto deadline = Clock::now() + kPatience;
-         Tool({"xdotool", "getwindowname", windowId_}).find("releases the mouse") == std::string::npos &&
-         Clock::now() < deadline;)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(WaitForCapture(true)) << "a program that shows the pointer gets the mouse: " << Title();
     Tool({"xdotool", "mousemove_relative", "200", "100", "sleep", "0.3", "click", "1", "sleep", "0.3",
           "mousemove_relative", "--", "-400", "-200", "sleep", "0.3", "click", "1"});
-    std::string log;
-    for (auto deadline = Clock::now() + kPatience; std::count(log.begin(), log.end(), '\n') < 2 && Clock::now() < deadline;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        log = ReadFile(issue / "MOUSE.LOG");
-    }
+    const std::string log = WaitForLines(issue / "MOUSE.LOG", 2);
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     ASSERT_EQ(std::sscanf(log.c_str(), "press %d %d\r\npress %d %d", &x1, &y1, &x2, &y2), 4) << log;
     EXPECT_GT(x1, 320);
     EXPECT_GT(y1, 100);
     EXPECT_LT(x2, x1);
     EXPECT_LT(y2, y1);
+    Keys({"ctrl+F12"});
+    EXPECT_TRUE(WaitForCapture(false)) << "Ctrl+F12 lets the mouse go";
+    Tool({"xdotool", "click", "1"});
+    EXPECT_TRUE(WaitForCapture(true)) << "a click in the window takes it again";
+    EXPECT_EQ(ReadFile(issue / "MOUSE.LOG"), log) << "that click was the window's, not the program's";
     CloseWindow();
     EXPECT_EQ(WindowExit(), 0);
+}
+
+// Through SDL's disk audio driver, which plays to a file at the pace of a sound card.
+TEST_F(WindowSmoke, TheSpeakersSquareWaveIsPlayedAndSilenceAfterIt) {
+    const fs::path sound = scratch_ / "sound.raw";
+    OpenWindow("BEEPER", scratch_ / "issue", {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound.string()});
+    constexpr size_t kRate = 48000;
+    for (auto deadline = Clock::now() + kPatience; fs::file_size(sound) < 3 * kRate * 2 && Clock::now() < deadline;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Keys({"Escape"});
+    EXPECT_EQ(WindowExit(), 0);
+    const std::string bytes = ReadFile(sound);
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    // A machine too busy to keep the card fed leaves gaps of silence in the tone: they are not
+    // counted, only the tone's own samples.
+    const auto first = std::find_if(samples.begin(), samples.end(), [](int16_t v) { return v != 0; });
+    ASSERT_NE(first, samples.end()) << "no sound at all";
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), [](int16_t v) { return v != 0; }).base();
+    size_t sounding = 0, edges = 0;
+    for (auto it = first; it < last; ++it) {
+        if (*it == 0) continue;
+        ++sounding;
+        EXPECT_EQ(std::abs(*it), std::abs(*first)) << "a square wave, at one loudness";
+        if (it > first && *(it - 1) != 0 && (*it > 0) != (*(it - 1) > 0)) ++edges;
+    }
+    EXPECT_NEAR(double(sounding), double(kRate), kRate * 0.02) << "one second of tone";
+    EXPECT_NEAR(double(edges) / 2 * kRate / double(sounding), 1000.0, 10.0) << "at 1000 Hz";
+    EXPECT_GT(samples.end() - last, std::ptrdiff_t(kRate / 2)) << "then silence while the program waits";
 }
 
 TEST(WindowWithoutDisplay, TheMainCommandSaysSoInOneLineAndHowToRunHeadless) {

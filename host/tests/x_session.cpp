@@ -92,9 +92,10 @@ XServer::XServer(const fs::path& scratch, std::string& error) {
         error = "no pipe for Xvfb";
         return;
     }
-    // Xvfb writes the display number it took to the descriptor it is given.
+    // Xvfb writes the display number it took to the descriptor it is given; -noreset keeps its
+    // state (the lock keys among it) when the last client leaves.
     server_ = std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",
-                                                               "0", "1600x1200x24", "-nolisten", "tcp"},
+                                                               "0", "1600x1200x24", "-nolisten", "tcp", "-noreset"},
                                       std::vector<std::string>{}, scratch / "xvfb.log");
     ::close(fds[1]);
     std::string number;
