@@ -62,4 +62,17 @@ HostKeys::Result HostKeys::Filter(const PcKey& key, bool down, bool ctrl, bool a
     return {};
 }
 
+std::string WindowHelp() {
+    return "The window (the default; --headless runs without one) shows the screen at 4:3, in whole\n"
+           "multiples where they fit; virtual time follows the wall clock. A program that shows the mouse\n"
+           "pointer gets the mouse. The window keeps these keys for itself:\n"
+           "  Alt+Enter            full screen and back\n"
+           "  Ctrl+F12             let the mouse go (a click in the window takes it again)\n"
+           "  Ctrl+F12+S           a screenshot, larkspire-NNN.png in the current folder\n"
+           "  Ctrl+F12+A, +B       the next disk given for A: or B: (--floppy, once for each disk)\n"
+           "  Ctrl+F12+Q           quit, as closing the window does\n"
+           "With no display it says so and runs nothing (status 3).\n"
+           "\n";
+}
+
 }  // namespace host

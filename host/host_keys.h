@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host/pc_keyboard.h"
@@ -29,5 +30,8 @@ private:
     bool usedWhileDown_ = false;
     std::vector<uint8_t> taken_;   // plain codes whose release the host still owes itself
 };
+
+// The window's keys and ways, for --help.
+std::string WindowHelp();
 
 }  // namespace host

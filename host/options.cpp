@@ -1,6 +1,7 @@
 // host/options.cpp: parsing the larkspire command line.
 #include "host/options.h"
 
+#include "host/host_keys.h"
 #include "host/storage.h"
 
 #include <algorithm>
@@ -202,11 +203,13 @@ std::string Usage() {
            "                       without it the menu chooses\n" +
            StorageUsage() +
            "  --help               this text\n"
-           "\n"
+           "\n" +
+           WindowHelp() +
            "Exit status: the program's exit code; 124 when the script is spent and the program waits\n"
            "for input; 125 when the virtual PC faults; 127 when the program cannot be started;\n"
-           "2 for a wrong command line or script. Under the executive: 0 when the menu quits, 1 when\n"
-           "LKSRUN stops the issue (the menu failed, or it refused the program the menu named).\n";
+           "2 for a wrong command line or script; 3 when there is no display for the window. Under the\n"
+           "executive: 0 when the menu quits, 1 when LKSRUN stops the issue (the menu failed, or it\n"
+           "refused the program the menu named).\n";
 }
 
 }  // namespace host

@@ -46,16 +46,19 @@ void PictureScaler::Resize(PixelSize window) {
     fresh_ = true;
 }
 
-bool PictureScaler::SameShape(const devices::Frame& frame, const PictureLayout& layout) const {
-    return !fresh_ && frame.width == last_.width && frame.height == last_.height && layout == layout_;
+bool PictureScaler::SameShape(const devices::Frame& frame, const PictureLayout& layout,
+                              const devices::Frame* shown) const {
+    return !fresh_ && shown != nullptr && frame.width == frame_.width && frame.height == frame_.height &&
+           shown->width == frame.width && shown->height == frame.height && shown->pixels.size() == frame.pixels.size() &&
+           layout == layout_;
 }
 
-std::vector<PictureScaler::Band> PictureScaler::ChangedBands(const devices::Frame& frame) const {
+std::vector<PictureScaler::Band> PictureScaler::ChangedBands(const devices::Frame& frame, const devices::Frame& shown) {
     std::vector<Band> bands;
     const size_t w = size_t(frame.width);
     for (int y = 0; y < frame.height; ++y) {
         const uint32_t* pa = &frame.pixels[size_t(y) * w];
-        const uint32_t* pb = &last_.pixels[size_t(y) * w];
+        const uint32_t* pb = &shown.pixels[size_t(y) * w];
         if (std::memcmp(pa, pb, w * sizeof(uint32_t)) == 0) continue;
         int x0 = 0, x1 = frame.width;
         while (pa[x0] == pb[x0]) ++x0;
@@ -93,25 +96,35 @@ PixelRect PictureScaler::DrawBand(const devices::Frame& frame, const Band& band)
     return {layout_.x + col0, layout_.y + row0, col1 - col0, row1 - row0};
 }
 
-std::vector<PixelRect> PictureScaler::Draw(const devices::Frame& frame, const PictureLayout& layout) {
+std::vector<PixelRect> PictureScaler::Draw(const devices::Frame& frame, const PictureLayout& layout,
+                                           const devices::Frame* shown) {
     if (frame.width <= 0 || frame.height <= 0 || frame.pixels.size() != size_t(frame.width) * size_t(frame.height) ||
         layout.width <= 0 || layout.height <= 0 || layout.x < 0 || layout.y < 0 ||
         layout.x + layout.width > window_.width || layout.y + layout.height > window_.height) {
         return {};
     }
     std::vector<PixelRect> rects;
-    if (SameShape(frame, layout)) {
-        for (const Band& b : ChangedBands(frame)) rects.push_back(DrawBand(frame, b));
+    change_ = {};
+    if (SameShape(frame, layout, shown)) {
+        int left = frame.width, right = 0;
+        const std::vector<Band> bands = ChangedBands(frame, *shown);
+        for (const Band& b : bands) {
+            rects.push_back(DrawBand(frame, b));
+            left = std::min(left, b.firstCol);
+            right = std::max(right, b.lastCol);
+        }
+        if (!bands.empty()) change_ = {left, bands.front().firstRow, right - left, bands.back().lastRow - bands.front().firstRow};
     } else {
+        change_ = {0, 0, frame.width, frame.height};
         std::fill(canvas_.begin(), canvas_.end(), 0);
         columns_ = Taps(frame.width, layout.width);
         rows_ = Taps(frame.height, layout.height);
         layout_ = layout;
+        frame_ = {frame.width, frame.height};
         DrawBand(frame, {0, frame.height, 0, frame.width});
         rects.push_back({0, 0, window_.width, window_.height});
     }
     fresh_ = false;
-    if (!rects.empty()) last_ = frame;
     return rects;
 }
 

@@ -25,12 +25,16 @@ public:
     void Resize(PixelSize window);
     // The next Draw draws the whole canvas.
     void Invalidate();
-    // Draws the frame and returns the window rectangles that changed (the whole window after a
-    // resize or a change of the frame's size): one for each band of changed picture rows.
-    std::vector<PixelRect> Draw(const devices::Frame& frame, const PictureLayout& layout);
+    // Draws the frame over `shown`, the frame the canvas holds (null: none), and returns the window
+    // rectangles that changed, one for each band of changed picture rows; the whole window after a
+    // resize, a change of the frame's size or Invalidate. The caller keeps the frames, so a
+    // picture that stands still is never copied.
+    std::vector<PixelRect> Draw(const devices::Frame& frame, const PictureLayout& layout, const devices::Frame* shown);
     const std::vector<uint32_t>& Canvas() const { return canvas_; }
     PixelSize Size() const { return window_; }
-    const devices::Frame& LastFrame() const { return last_; }
+    PixelSize FrameSize() const { return frame_; }
+    // The picture pixels the last Draw found changed, as one box (picture coordinates).
+    PixelRect LastChange() const { return change_; }
 
 private:
     struct Tap {
@@ -43,14 +47,15 @@ private:
     };
     static std::vector<Tap> Taps(int source, int dest);
     static void Reach(const std::vector<Tap>& taps, int from, int to, int& first, int& last);
-    std::vector<Band> ChangedBands(const devices::Frame& frame) const;
+    static std::vector<Band> ChangedBands(const devices::Frame& frame, const devices::Frame& shown);
     PixelRect DrawBand(const devices::Frame& frame, const Band& band);
     void DrawRows(const devices::Frame& frame, int fromRow, int toRow, int fromCol, int toCol);
-    bool SameShape(const devices::Frame& frame, const PictureLayout& layout) const;
+    bool SameShape(const devices::Frame& frame, const PictureLayout& layout, const devices::Frame* shown) const;
 
     PixelSize window_;
     std::vector<uint32_t> canvas_;
-    devices::Frame last_;
+    PixelSize frame_;            // the size of the frame on the canvas
+    PixelRect change_;
     PictureLayout layout_;
     bool fresh_ = true;          // the canvas must be drawn whole
     std::vector<Tap> columns_, rows_;

@@ -65,17 +65,16 @@ Window::~Window() {
 PictureLayout Window::Layout() const {
     int w = 0, h = 0;
     SDL_GetWindowSizeInPixels(window_, &w, &h);
-    const devices::Frame& f = scaler_.LastFrame();
-    return LayoutPicture({f.width, f.height}, {w, h});
+    return LayoutPicture(scaler_.FrameSize(), {w, h});
 }
 
-void Window::Show(const devices::Frame& frame) {
+PixelRect Window::Show(const devices::Frame& frame, const devices::Frame* shown) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr) return;
+    if (surface == nullptr) return {};
     scaler_.Resize({surface->w, surface->h});
     const std::vector<PixelRect> changed =
-        scaler_.Draw(frame, LayoutPicture({frame.width, frame.height}, {surface->w, surface->h}));
-    if (changed.empty() || SDL_LockSurface(surface) != 0) return;
+        scaler_.Draw(frame, LayoutPicture({frame.width, frame.height}, {surface->w, surface->h}), shown);
+    if (changed.empty() || SDL_LockSurface(surface) != 0) return scaler_.LastChange();
     std::vector<SDL_Rect> rects;
     for (const PixelRect& r : changed) {
         const uint32_t* from = scaler_.Canvas().data() + size_t(r.y) * size_t(surface->w) + size_t(r.x);
@@ -87,13 +86,12 @@ void Window::Show(const devices::Frame& frame) {
     }
     SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+    return scaler_.LastChange();
 }
 
-void Window::Redraw() {
-    if (scaler_.LastFrame().width <= 0) return;
+void Window::Redraw(const devices::Frame& frame) {
     scaler_.Invalidate();
-    const devices::Frame f = scaler_.LastFrame();
-    Show(f);
+    Show(frame, nullptr);
 }
 
 void Window::Refresh() { SDL_UpdateWindowSurface(window_); }
@@ -104,10 +102,10 @@ void Window::SetTitle(const std::string& title) {
     SDL_SetWindowTitle(window_, title.c_str());
 }
 
-void Window::ToggleFullscreen() {
+void Window::ToggleFullscreen(const devices::Frame& frame) {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    Redraw();
+    Redraw(frame);
 }
 
 void Window::CaptureMouse(bool on) {

@@ -24,14 +24,15 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Shows a new picture.
-    void Show(const devices::Frame& frame);
-    // Draws the last picture whole again (the window changed size).
-    void Redraw();
+    // Shows a new picture over `shown`, the one the window shows now (null: none); returns the
+    // box of picture pixels that changed.
+    PixelRect Show(const devices::Frame& frame, const devices::Frame* shown);
+    // Draws the picture whole again (the window changed size).
+    void Redraw(const devices::Frame& frame);
     // Hands the window's pixels to the window system again (the window was uncovered).
     void Refresh();
     void SetTitle(const std::string& title);
-    void ToggleFullscreen();
+    void ToggleFullscreen(const devices::Frame& frame);
     // The mouse kept inside the window and its motion reported relative, or let go.
     void CaptureMouse(bool on);
     bool MouseCaptured() const { return mouseCaptured_; }

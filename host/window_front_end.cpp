@@ -27,18 +27,25 @@ namespace {
 // How soon the host wants to look at its input again: short enough that a key is never late.
 constexpr uint64_t kInputInterval = machine::PitFromMs(4);
 // Below this lead the virtual PC runs on rather than sleep, so a polling program sleeps in
-// slices of several milliseconds instead of a thousand times a second. Input still comes at
+// slices of tens of milliseconds instead of a thousand times a second. Input still comes at
 // once: the sleep ends when the window system has an event.
-constexpr int64_t kSleepThresholdNs = 15'000'000;
+constexpr int64_t kSleepThresholdNs = 25'000'000;
 constexpr int64_t kPumpNs = 10'000'000;
-// The screen is looked at 60 times a second while it changes or the user is at the keys, and
-// seven or eight times a second while it stands still, which is most of an idle program's life.
+// The screen is looked at 60 times a second while it changes or the user is at the keys.
 constexpr int64_t kFrameNs = 1'000'000'000 / 60;
 constexpr int64_t kLivelyNs = 1'000'000'000;
-// While the screen stands still it is looked at when the cursor and blinking characters change
-// (every eight frames of 60 Hz), a little after, so that the virtual clock has passed the change.
+// While it stands still, which is most of an idle program's life, it is looked at when the
+// cursor and blinking characters change (every eight frames of 60 Hz), a little after, so that
+// the virtual clock has passed the change; and when nothing has blinked for a whole cycle,
+// four times a second.
 constexpr uint64_t kBlinkStep = machine::kPitHz / 60 * 8;
 constexpr int64_t kBlinkMarginNs = 2'000'000;
+constexpr int kQuietLooks = 4;
+constexpr int kCellWidth = 9, kCellHeight = 16;   // the largest text cell, the VGA's
+constexpr int64_t kQuietNs = 250'000'000;
+
+// What a look at the screen found.
+enum class ScreenChange { None, Blink, Content };
 
 int64_t WallNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -78,7 +85,7 @@ private:
     void SwapMedia(char letter);
     void Act(HostAction action);
     void Send(const std::vector<uint8_t>& bytes);
-    bool ShowScreen(uint64_t now);
+    ScreenChange ShowScreen(uint64_t now);
     void TakeLockLights();
     void SaveScreenshot();
     bool NumLock() const { return (vpc_.pc.mem.Byte(machine::kDataSeg, bios::kShiftFlags) & bios::kNumOn) != 0; }
@@ -102,6 +109,7 @@ private:
     int64_t nextSoundNs_ = 0;
     int64_t nextPumpNs_ = 0;
     int64_t livelyUntilNs_ = 0;
+    int quietLooks_ = 0;
 };
 
 void WindowLink::Sync(machine::Machine& pc) {
@@ -114,10 +122,14 @@ void WindowLink::Sync(machine::Machine& pc) {
     const uint64_t now = pc.Now();
     const int64_t ahead = clock_.AheadNs(now, WallNs());
     bool woken = false;
-    if (ahead >= kSleepThresholdNs) {
-        // Sleeps until the wall clock catches up, waking early for input.
+    // A look at the screen due within the millisecond is taken now rather than slept for, so a
+    // program ahead of the clock never runs on unslept.
+    const int64_t untilLook = nextFrameNs_ - WallNs();
+    const int64_t sleep = std::min(ahead, untilLook);
+    if (ahead >= kSleepThresholdNs && untilLook >= 1'000'000) {
+        // Sleeps until the wall clock catches up or the screen is due a look, waking early for input.
         SDL_Event e;
-        woken = SDL_WaitEventTimeout(&e, int(ahead / 1'000'000)) != 0;
+        woken = SDL_WaitEventTimeout(&e, int(sleep / 1'000'000)) != 0;
         if (woken) OnEvent(e);
         nextPumpNs_ = WallNs() + kPumpNs;  // a wait that timed out saw no input either
     }
@@ -131,10 +143,17 @@ void WindowLink::Sync(machine::Machine& pc) {
         nextSoundNs_ = wall + kFrameNs;
         sound_->Feed(now);
     }
-    if (wall >= nextFrameNs_) {
-        if (ShowScreen(now)) livelyUntilNs_ = wall + kLivelyNs;
-        nextFrameNs_ = wall < livelyUntilNs_ ? std::max(nextFrameNs_ + kFrameNs, wall)
-                                             : wall + NsFromPit(kBlinkStep - now % kBlinkStep) + kBlinkMarginNs;
+    if (wall + 1'000'000 > nextFrameNs_) {
+        const ScreenChange change = ShowScreen(now);
+        if (change == ScreenChange::Content) livelyUntilNs_ = wall + kLivelyNs;
+        quietLooks_ = change == ScreenChange::None ? quietLooks_ + 1 : 0;
+        if (wall < livelyUntilNs_) {
+            nextFrameNs_ = std::max(nextFrameNs_ + kFrameNs, wall);
+        } else if (quietLooks_ >= kQuietLooks) {
+            nextFrameNs_ = wall + kQuietNs;
+        } else {
+            nextFrameNs_ = wall + NsFromPit(kBlinkStep - now % kBlinkStep) + kBlinkMarginNs;
+        }
     }
 }
 
@@ -202,7 +221,7 @@ void WindowLink::OnWindowEvent(const SDL_WindowEvent& e) {
         window_->Refresh();
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        window_->Redraw();
+        window_->Redraw(byPhase_[shownPhase_]);
         break;
     default:
         break;
@@ -275,7 +294,7 @@ void WindowLink::Act(HostAction action) {
     case HostAction::Quit:
         throw machine::RunStop{0, ""};
     case HostAction::Fullscreen:
-        window_->ToggleFullscreen();
+        window_->ToggleFullscreen(byPhase_[shownPhase_]);
         break;
     case HostAction::SwapMediaA:
         SwapMedia('A');
@@ -299,24 +318,30 @@ bool SameFrame(const devices::Frame& a, const devices::Frame& b) {
 // The four combinations of the cursor's and the characters' blink phases.
 size_t PhaseIndex(const devices::RenderOptions& phase) { return (phase.cursorOn ? 1 : 0) + (phase.blinkOn ? 2 : 0); }
 
-// Shows the screen if it changed; true when it changed by more than the blinking. A picture is
-// compared with the last one of the same blink phase, so telling blinking from change takes
-// no second rendering.
-bool WindowLink::ShowScreen(uint64_t now) {
+// Shows the screen if it changed, and says how. A picture that differs from the one shown but
+// not from the last one of its own blink phase has only blinked: telling that from a change
+// takes no second rendering.
+ScreenChange WindowLink::ShowScreen(uint64_t now) {
     // A program that shows the pointer uses the mouse: the window takes it, unless the user
     // took it back.
     if (focused_ && !mouseLetGo_ && !window_->MouseCaptured() && vpc_.mouse.Installed() && vpc_.mouse.View().shown) {
         window_->CaptureMouse(true);
     }
     window_->SetTitle(Title());
-    const size_t phase = PhaseIndex(devices::BlinkPhaseAt(now));
-    devices::Frame f = RenderScreen(vpc_, devices::BlinkPhaseAt(now));
-    const bool same = SameFrame(f, byPhase_[phase]);
-    if (same && phase == shownPhase_) return false;
-    byPhase_[phase] = std::move(f);
-    shownPhase_ = phase;
-    window_->Show(byPhase_[phase]);
-    return !same;
+    const devices::RenderOptions phase = devices::BlinkPhaseAt(now);
+    const size_t index = PhaseIndex(phase);
+    devices::Frame f = RenderScreen(vpc_, phase);
+    const devices::Frame& shown = byPhase_[shownPhase_];
+    if (SameFrame(f, shown)) return ScreenChange::None;
+    const PixelRect changed = window_->Show(f, &shown);
+    // A change of one character cell as the phase turns is the cursor; anything larger is
+    // held against the last picture of this phase.
+    const bool turned = index != shownPhase_;
+    const bool cursor = changed.width <= kCellWidth && changed.height <= kCellHeight;
+    const bool blink = turned && (cursor || SameFrame(f, byPhase_[index]));
+    byPhase_[index] = std::move(f);
+    shownPhase_ = index;
+    return blink ? ScreenChange::Blink : ScreenChange::Content;
 }
 
 // The host's Num Lock and Caps Lock lights become the BIOS's, as if the keyboard had been

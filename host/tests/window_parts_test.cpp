@@ -162,7 +162,7 @@ devices::Frame Picture(int w, int h, std::vector<uint32_t> pixels) { return devi
 TEST(PictureScaler, WholeMultiplesAreExactAndSeamsAreShared) {
     host::PictureScaler scaler;
     scaler.Resize({6, 3});
-    const auto first = scaler.Draw(Picture(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}), {1, 0, 4, 3, 2, 2});
+    const auto first = scaler.Draw(Picture(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}), {1, 0, 4, 3, 2, 2}, nullptr);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0].width * first[0].height, 18) << "the first picture fills the window";
     const std::vector<uint32_t> want = {
@@ -176,13 +176,16 @@ TEST(PictureScaler, WholeMultiplesAreExactAndSeamsAreShared) {
 TEST(PictureScaler, OnlyTheChangedBandsAreRedrawn) {
     host::PictureScaler scaler;
     scaler.Resize({64, 200});
-    std::vector<uint32_t> px(32 * 100, 0x112233);
+    const std::vector<uint32_t> plain(32 * 100, 0x112233);
+    const devices::Frame before = Picture(32, 100, plain);
     const host::PictureLayout layout{0, 0, 64, 200, 2, 2};
-    scaler.Draw(Picture(32, 100, px), layout);
-    EXPECT_TRUE(scaler.Draw(Picture(32, 100, px), layout).empty()) << "nothing changed";
+    scaler.Draw(before, layout, nullptr);
+    EXPECT_TRUE(scaler.Draw(before, layout, &before).empty()) << "nothing changed";
+    std::vector<uint32_t> px = plain;
     px[5 * 32 + 7] = 0xFFFFFF;
     px[90 * 32 + 20] = 0xFFFFFF;
-    const auto rects = scaler.Draw(Picture(32, 100, px), layout);
+    const devices::Frame after = Picture(32, 100, px);
+    const auto rects = scaler.Draw(after, layout, &before);
     ASSERT_EQ(rects.size(), 2u);
     EXPECT_EQ(rects[0].x, 14);
     EXPECT_EQ(rects[0].y, 10);
@@ -193,7 +196,7 @@ TEST(PictureScaler, OnlyTheChangedBandsAreRedrawn) {
     EXPECT_EQ(scaler.Canvas()[size_t(11 * 64 + 15)], 0xFFFFFFu);
     EXPECT_EQ(scaler.Canvas()[size_t(12 * 64 + 15)], 0x112233u);
     scaler.Resize({64, 210});
-    const auto whole = scaler.Draw(Picture(32, 100, px), {0, 5, 64, 200, 2, 2});
+    const auto whole = scaler.Draw(after, {0, 5, 64, 200, 2, 2}, &after);
     ASSERT_EQ(whole.size(), 1u);
     EXPECT_EQ(whole[0].height, 210) << "a new window size draws it whole";
 }

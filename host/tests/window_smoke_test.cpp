@@ -56,22 +56,37 @@ bool ReadPpm(const fs::path& path, devices::Frame& f) {
     return true;
 }
 
-// Window pixels that differ from the screenshot where each screenshot pixel's middle falls.
-int Mismatches(const devices::Frame& window, const devices::Frame& shot) {
+// The screenshot pixels whose middle shows another colour in the window, and the box around them.
+struct Difference {
+    int count = -1;   // -1: no pictures to compare
+    int left = 0, top = 0, right = -1, bottom = -1;
+    int Width() const { return right - left + 1; }
+    int Height() const { return bottom - top + 1; }
+};
+
+Difference Compare(const devices::Frame& window, const devices::Frame& shot) {
+    Difference d;
     const host::PictureLayout l = host::LayoutPicture({shot.width, shot.height}, {window.width, window.height});
     if (l.width <= 0 || window.pixels.size() != size_t(window.width) * size_t(window.height) ||
         shot.pixels.size() != size_t(shot.width) * size_t(shot.height) || shot.pixels.empty()) {
-        return -1;
+        return d;
     }
-    int bad = 0;
+    d.count = 0;
+    d.left = shot.width;
+    d.top = shot.height;
     for (int y = 0; y < shot.height; ++y) {
         for (int x = 0; x < shot.width; ++x) {
             const int wx = l.x + int((x + 0.5) * l.width / shot.width);
             const int wy = l.y + int((y + 0.5) * l.height / shot.height);
-            if (window.At(wx, wy) != shot.At(x, y)) ++bad;
+            if (window.At(wx, wy) == shot.At(x, y)) continue;
+            ++d.count;
+            d.left = std::min(d.left, x);
+            d.right = std::max(d.right, x);
+            d.top = std::min(d.top, y);
+            d.bottom = std::max(d.bottom, y);
         }
     }
-    return bad;
+    return d;
 }
 
 class WindowSmoke : public ::testing::Test {
@@ -106,16 +121,21 @@ protected:
         return out;
     }
 
-    // Starts a probe program in the window and waits for the window to show up with its name.
-    void OpenWindow(const std::string& program, const fs::path& issue, const std::vector<std::string>& extraEnv = {}) {
+    // Starts the probe in the window with the arguments and waits for a window whose title begins so.
+    void OpenWindow(const std::vector<std::string>& args, const std::string& title,
+                    const std::vector<std::string>& extraEnv = {}) {
         std::vector<std::string> env = Env();
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-        window_ = std::make_unique<Child>(std::vector<std::string>{WINDOW_PROBE, "--issue", issue.string(), "run", program},
-                                          env, scratch_ / "window.out", scratch_);
+        std::vector<std::string> argv = {WINDOW_PROBE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        window_ = std::make_unique<Child>(argv, env, scratch_ / "window.out", scratch_);
         ASSERT_TRUE(window_->Started());
-        windowId_ = xsession::FindWindow(Env(), "Larkspire - " + program, scratch_);
+        windowId_ = xsession::FindWindow(Env(), title, scratch_);
         ASSERT_FALSE(windowId_.empty()) << "no window came up: " << ReadFile(scratch_ / "window.out");
         Tool({"xdotool", "windowfocus", "--sync", windowId_});
+    }
+    void OpenWindow(const std::string& program, const fs::path& issue, const std::vector<std::string>& extraEnv = {}) {
+        OpenWindow({"--issue", issue.string(), "run", program}, "Larkspire - " + program, extraEnv);
     }
 
     void FocusElsewhereAndBack() {
@@ -138,28 +158,36 @@ protected:
         return f;
     }
 
-    // The same program headless under a script that ends with a screenshot.
-    devices::Frame HeadlessScreenshot(const std::string& program, const std::string& script) {
-        const fs::path issue = scratch_ / "headless", shot = scratch_ / "headless.png", file = scratch_ / "script.txt";
-        std::ofstream(file) << script << "idle\nscreenshot " << shot.string() << "\nkey esc\n";
+    // The same run headless under a script that ends with a screenshot and then the keys that end it.
+    devices::Frame HeadlessScreenshot(const std::vector<std::string>& args, const std::string& script,
+                                      const std::string& ending) {
+        const fs::path shot = scratch_ / "headless.png", file = scratch_ / "script.txt";
+        std::ofstream(file) << script << "idle\nscreenshot " << shot.string() << "\n" << ending;
+        std::vector<std::string> argv = {WINDOW_PROBE, "--headless", "--script", file.string()};
+        argv.insert(argv.end(), args.begin(), args.end());
         std::string out;
-        EXPECT_EQ(RunTool({WINDOW_PROBE, "--headless", "--issue", issue.string(), "--script", file.string(), "run", program},
-                          {}, scratch_, out),
-                  0)
-            << out;
+        EXPECT_EQ(RunTool(argv, {}, scratch_, out), 0) << out;
         devices::Frame f;
         EXPECT_TRUE(ReadPng(shot, f)) << "no headless screenshot: " << out;
         return f;
     }
+    devices::Frame HeadlessScreenshot(const std::string& program, const std::string& script) {
+        return HeadlessScreenshot({"--issue", (scratch_ / "headless").string(), "run", program}, script, "key esc\n");
+    }
 
-    // Waits until the window shows the picture (the program takes its keys at its own pace).
-    void ExpectWindowShows(const devices::Frame& want) {
-        int bad = -1;
-        for (auto deadline = Clock::now() + kPatience; Clock::now() < deadline && bad != 0;) {
-            bad = Mismatches(WindowPixels(), want);
-            if (bad != 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Waits until the window shows the picture (the program takes its keys at its own pace). A
+    // blinking cursor may be caught in the other phase: then the difference may be one character
+    // cell of `cell` pixels.
+    void ExpectWindowShows(const devices::Frame& want, host::PixelSize cell = {0, 0}) {
+        Difference d;
+        auto fits = [&] { return d.count == 0 || (d.count > 0 && d.Width() <= cell.width && d.Height() <= cell.height); };
+        for (auto deadline = Clock::now() + kPatience; Clock::now() < deadline && !fits();) {
+            d = Compare(WindowPixels(), want);
+            if (!fits()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
-        EXPECT_EQ(bad, 0) << "window pixels unlike the headless screenshot (" << want.width << "x" << want.height << ")";
+        EXPECT_TRUE(fits()) << "window pixels unlike the headless screenshot (" << want.width << "x" << want.height
+                            << "): " << d.count << " differ, from " << d.left << "," << d.top << " to " << d.right << ","
+                            << d.bottom;
     }
 
     // Caps Lock on in the X server, as if pressed in another window. (Num Lock is left alone:
@@ -195,6 +223,15 @@ protected:
     bool WaitForCapture(bool captured) {
         for (auto deadline = Clock::now() + kPatience; Clock::now() < deadline;) {
             if ((Title().find("releases the mouse") != std::string::npos) == captured) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    // Waits until the window's run has said the words.
+    bool WindowSaid(const std::string& words) {
+        for (auto deadline = Clock::now() + kPatience; Clock::now() < deadline;) {
+            if (ReadFile(scratch_ / "window.out").find(words) != std::string::npos) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return false;
@@ -243,6 +280,30 @@ TEST_F(WindowSmoke, GraphicsModeProgramShowsWhatTheHeadlessRunShowsAtAnySize) {
     ExpectWindowShows(headless);
     Keys({"ctrl+F12+q"});
     EXPECT_EQ(WindowExit(), 0) << "Ctrl+F12+Q ends the run: " << ReadFile(scratch_ / "window.out");
+}
+
+TEST_F(WindowSmoke, TheHostKeyPassesTheGivenDisksThroughDriveA) {
+    const fs::path one = scratch_ / "one", two = scratch_ / "two";
+    fs::create_directories(one);
+    fs::create_directories(two);
+    std::ofstream(one / "ONE.TXT") << "first disk\r\n";
+    std::ofstream(two / "TWO.TXT") << "second disk\r\n";
+    const std::vector<std::string> drives = {"--floppy", "A=" + one.string() + ",label=FIRST",
+                                             "--floppy", "A=" + two.string() + ",label=SECOND"};
+    std::vector<std::string> args = {"--issue", (scratch_ / "issue").string()};
+    args.insert(args.end(), drives.begin(), drives.end());
+    args.push_back("dos");
+    OpenWindow(args, "Larkspire");
+    Keys({"ctrl+F12+a", "d", "i", "r", "space", "a", "shift+semicolon", "Return"});
+    const devices::Frame headless =
+        HeadlessScreenshot(args, "idle\nmedia A: " + two.string() + " label=SECOND\ntype dir a:\\n\n", "type exit\\n\n");
+    ExpectWindowShows(headless, {9, 16});
+    EXPECT_TRUE(WindowSaid("A: now holds " + two.string()));
+    Keys({"ctrl+F12+a", "ctrl+F12+a"});
+    EXPECT_TRUE(WindowSaid("A: is empty")) << "after the last disk the drive is empty";
+    EXPECT_TRUE(WindowSaid("A: now holds " + one.string())) << "and round again";
+    Keys({"e", "x", "i", "t", "Return"});
+    EXPECT_EQ(WindowExit(), 0);
 }
 
 TEST_F(WindowSmoke, KeysRepeatAsOnAPcAndCapsLockIsTheHosts) {
