@@ -29,7 +29,7 @@ constexpr uint64_t kInputInterval = machine::PitFromMs(4);
 // Below this lead the virtual PC runs on rather than sleep, so a polling program sleeps in
 // slices of tens of milliseconds instead of a thousand times a second. Input still comes at
 // once: the sleep ends when the window system has an event.
-constexpr int64_t kSleepThresholdNs = 25'000'000;
+constexpr int64_t kSleepThresholdNs = 40'000'000;
 constexpr int64_t kPumpNs = 10'000'000;
 // The screen is looked at 60 times a second while it changes or the user is at the keys.
 constexpr int64_t kFrameNs = 1'000'000'000 / 60;
