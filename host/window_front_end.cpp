@@ -75,6 +75,8 @@ public:
     void InputWait(machine::Machine&, machine::WaitKind) override {}
 
 private:
+    bool Sleep(uint64_t now);
+    void Look(uint64_t now, int64_t wall);
     void Pump();
     void OnEvent(const SDL_Event& e);
     void OnKey(const SDL_KeyboardEvent& e);
@@ -120,19 +122,7 @@ void WindowLink::Sync(machine::Machine& pc) {
         ~Leave() { flag = false; }
     } leave{inSync_};
     const uint64_t now = pc.Now();
-    const int64_t ahead = clock_.AheadNs(now, WallNs());
-    bool woken = false;
-    // A look at the screen due within the millisecond is taken now rather than slept for, so a
-    // program ahead of the clock never runs on unslept.
-    const int64_t untilLook = nextFrameNs_ - WallNs();
-    const int64_t sleep = std::min(ahead, untilLook);
-    if (ahead >= kSleepThresholdNs && untilLook >= 1'000'000) {
-        // Sleeps until the wall clock catches up or the screen is due a look, waking early for input.
-        SDL_Event e;
-        woken = SDL_WaitEventTimeout(&e, int(sleep / 1'000'000)) != 0;
-        if (woken) OnEvent(e);
-        nextPumpNs_ = WallNs() + kPumpNs;  // a wait that timed out saw no input either
-    }
+    const bool woken = Sleep(now);
     const int64_t wall = WallNs();
     if (woken || wall >= nextPumpNs_) {
         nextPumpNs_ = wall + kPumpNs;
@@ -143,17 +133,35 @@ void WindowLink::Sync(machine::Machine& pc) {
         nextSoundNs_ = wall + kFrameNs;
         sound_->Feed(now);
     }
-    if (wall + 1'000'000 > nextFrameNs_) {
-        const ScreenChange change = ShowScreen(now);
-        if (change == ScreenChange::Content) livelyUntilNs_ = wall + kLivelyNs;
-        quietLooks_ = change == ScreenChange::None ? quietLooks_ + 1 : 0;
-        if (wall < livelyUntilNs_) {
-            nextFrameNs_ = std::max(nextFrameNs_ + kFrameNs, wall);
-        } else if (quietLooks_ >= kQuietLooks) {
-            nextFrameNs_ = wall + kQuietNs;
-        } else {
-            nextFrameNs_ = wall + NsFromPit(kBlinkStep - now % kBlinkStep) + kBlinkMarginNs;
-        }
+    // A look due within the millisecond is taken now rather than slept for, so a program ahead
+    // of the clock never runs on unslept.
+    if (wall + 1'000'000 > nextFrameNs_) Look(now, wall);
+}
+
+// Sleeps while the virtual PC is well ahead of the wall clock, until the clock catches up or the
+// screen is due a look, waking early for input; true when input woke it.
+bool WindowLink::Sleep(uint64_t now) {
+    const int64_t ahead = clock_.AheadNs(now, WallNs());
+    const int64_t untilLook = nextFrameNs_ - WallNs();
+    if (ahead < kSleepThresholdNs || untilLook < 1'000'000) return false;
+    SDL_Event e;
+    const bool woken = SDL_WaitEventTimeout(&e, int(std::min(ahead, untilLook) / 1'000'000)) != 0;
+    if (woken) OnEvent(e);
+    nextPumpNs_ = WallNs() + kPumpNs;  // a wait that timed out saw no input either
+    return woken;
+}
+
+// Looks at the screen and decides when to look again.
+void WindowLink::Look(uint64_t now, int64_t wall) {
+    const ScreenChange change = ShowScreen(now);
+    if (change == ScreenChange::Content) livelyUntilNs_ = wall + kLivelyNs;
+    quietLooks_ = change == ScreenChange::None ? quietLooks_ + 1 : 0;
+    if (wall < livelyUntilNs_) {
+        nextFrameNs_ = std::max(nextFrameNs_ + kFrameNs, wall);
+    } else if (quietLooks_ >= kQuietLooks) {
+        nextFrameNs_ = wall + kQuietNs;
+    } else {
+        nextFrameNs_ = wall + NsFromPit(kBlinkStep - now % kBlinkStep) + kBlinkMarginNs;
     }
 }
 
