@@ -74,9 +74,21 @@ void HideCursor(Machine& pc) {
     pc.Intr(0x10, r);
 }
 
+// Through int 17h to LPT1, a byte at a time.
+void Print(Machine& pc, const std::string& text) {
+    for (char c : text) {
+        Regs r;
+        r.SetAH(0x00);
+        r.SetAL(uint8_t(c));
+        r.dx = 0;
+        pc.Intr(0x17, r);
+    }
+}
+
 int TextPadMain(Machine& pc) {
     SetMode(pc, 0x03);
     HideCursor(pc);
+    Print(pc, "TEXTPAD\r\n");
     for (int row = 0; row < 25; ++row) Put(pc, row, 0, std::string(80, ' '), 0x1F);
     Put(pc, 0, 0, " TEXTPAD  keys are shown as the BIOS gives them; Esc ends ", 0x4E);
     for (int c = 0; c < 16; ++c) Put(pc, 24, c * 5, "\xB0\xB1\xB2\xDB ", uint8_t((c & 7) << 4 | (15 - c)));

@@ -6,8 +6,8 @@
 
 namespace probe {
 
-// TEXTPAD: a text screen in colour; every key word it reads is shown and logged to KEYS.LOG
-// (kept open until the program ends); Esc ends it.
+// TEXTPAD: a text screen in colour; prints its name on LPT1; every key word it reads is shown
+// and logged to KEYS.LOG (kept open until the program ends); Esc ends it.
 // DRAWPAD: CGA 320x200 in four colours; every key draws the next block; Esc ends it.
 // IDLER: polls the keyboard until a key comes, the way most programs of the time wait.
 // MOUSEPAD: shows the mouse pointer and logs each left-button press with its place to MOUSE.LOG

@@ -267,6 +267,7 @@ TEST_F(WindowSmoke, TextModeProgramShowsWhatTheHeadlessRunShowsAndClosesCleanly)
     EXPECT_EQ(WindowExit(), 0) << ReadFile(scratch_ / "window.out");
     EXPECT_EQ(ReadFile(issue / "KEYS.LOG"), "1E61\r\n3042\r\n48E0\r\n74E0\r\n3B00\r\n1C0D\r\n51E0\r\n")
         << "keys through the window system, E0h prefixes and all, in the file the program had open";
+    EXPECT_EQ(ReadFile(scratch_ / "larkspire-lpt1.prn"), "TEXTPAD\r\n") << "the printer's bytes are kept";
 }
 
 TEST_F(WindowSmoke, GraphicsModeProgramShowsWhatTheHeadlessRunShowsAtAnySize) {
