@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 
 namespace host {
 
@@ -35,10 +36,10 @@ bool StartVideo(std::string& error) {
 
 std::unique_ptr<Window> Window::Open(const std::string& title, PixelSize firstFrame, std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    // The window system's own shared-memory image takes the changed rectangles as they are; a
-    // texture in between would redraw the whole window for each of them.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!StartVideo(error)) return nullptr;
+    // X11's own shared-memory image takes the changed rectangles as they are; a texture in
+    // between would redraw the whole window for each of them. (Wayland has only the texture.)
+    if (std::string(SDL_GetCurrentVideoDriver()) == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Rect desktop{0, 0, 1024, 768};
     SDL_GetDisplayUsableBounds(0, &desktop);
     const PixelSize size = InitialWindowSize(firstFrame, {desktop.w, desktop.h});
