@@ -51,8 +51,10 @@ PixelSize InitialWindowSize(PixelSize frame, PixelSize desktop) {
     const PixelSize unit = FourByThree(frame);
     if (unit.width <= 0 || unit.height <= 0) return {640, 480};
     const double room = std::min(desktop.width * kDesktopShare / unit.width, desktop.height * kDesktopShare / unit.height);
-    const int whole = std::max(1, int(std::floor(room)));
-    return {unit.width * whole, unit.height * whole};
+    const int whole = int(std::floor(room));
+    if (room <= 1) return unit;
+    if (whole >= kIntegerCoverage * room) return {unit.width * whole, unit.height * whole};
+    return {int(std::lround(unit.width * room)), int(std::lround(unit.height * room))};
 }
 
 }  // namespace host

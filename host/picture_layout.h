@@ -26,7 +26,7 @@ PixelSize NativeSize(PixelSize frame);
 PictureLayout LayoutPicture(PixelSize frame, PixelSize window);
 
 // The size a window opens at: the 4:3 native picture at the largest whole multiple that leaves
-// room on the desktop.
+// room on the desktop, or as large as the room when a whole multiple would leave much of it.
 PixelSize InitialWindowSize(PixelSize frame, PixelSize desktop);
 
 }  // namespace host

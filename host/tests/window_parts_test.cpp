@@ -153,8 +153,9 @@ TEST(PictureLayout, FourByThreeAndWholeMultiplesWhereTheyFit) {
             << c.frame.width << "x" << c.frame.height << " in " << c.window.width << "x" << c.window.height;
     }
     EXPECT_EQ(host::InitialWindowSize({720, 400}, {1600, 1200}), (host::PixelSize{1440, 1080}));
-    EXPECT_EQ(host::InitialWindowSize({320, 200}, {1024, 768}), (host::PixelSize{640, 480}));
+    EXPECT_EQ(host::InitialWindowSize({320, 200}, {1024, 768}), (host::PixelSize{922, 691}));
     EXPECT_EQ(host::InitialWindowSize({640, 200}, {500, 300}), (host::PixelSize{640, 480}));
+    EXPECT_EQ(host::InitialWindowSize({720, 400}, {1920, 1050}), (host::PixelSize{1260, 945})) << "a 1080p desktop";
 }
 
 devices::Frame Picture(int w, int h, std::vector<uint32_t> pixels) { return devices::Frame{w, h, std::move(pixels)}; }
