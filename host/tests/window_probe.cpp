@@ -1,10 +1,11 @@
-// host/tests/window_probe.cpp: larkspire with the probe programs, for the window's tests and its
+// host/tests/window_probe.cpp: larkspire with the probe programs and the issue's, for the window's tests and its
 // idle-CPU measurement. The executables are laid out in the --issue folder first.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
 #include "host/options.h"
+#include "host/programs.h"
 #include "host/session.h"
 #include "host/tests/probe_programs.h"
 #include "platform/dos/exe_header.h"
@@ -16,7 +17,10 @@ int main(int argc, char** argv) {
         std::cerr << "window_probe: " << (error.empty() ? "--issue DIR is needed" : error) << "\n";
         return 2;
     }
-    const dos::ProgramTable programs = probe::ProbePrograms();
+    // The issue's own programs run in the window as well as the probe's.
+    dos::ProgramTable programs = probe::ProbePrograms();
+    const dos::ProgramTable issue = host::IssuePrograms();
+    for (const auto& p : issue.All()) programs.Add(p);
     std::filesystem::create_directories(options.issueDir);
     for (const auto& p : programs.All()) {
         const auto header = dos::MakeExeHeader(p.name);

@@ -270,6 +270,13 @@ TEST_F(WindowSmoke, TextModeProgramShowsWhatTheHeadlessRunShowsAndClosesCleanly)
     EXPECT_EQ(ReadFile(scratch_ / "larkspire-lpt1.prn"), "TEXTPAD\r\n") << "the printer's bytes are kept";
 }
 
+TEST_F(WindowSmoke, TheCartoonShowsAsItDoesHeadlessAndAKeyEndsIt) {
+    OpenWindow("JESTVIEW", scratch_ / "issue");
+    ExpectWindowShows(HeadlessScreenshot({"--issue", (scratch_ / "headless").string(), "run", "JESTVIEW"}, "", "key space\n"));
+    Keys({"space"});
+    EXPECT_EQ(WindowExit(), 0) << ReadFile(scratch_ / "window.out");
+}
+
 TEST_F(WindowSmoke, GraphicsModeProgramShowsWhatTheHeadlessRunShowsAtAnySize) {
     OpenWindow("DRAWPAD", scratch_ / "issue");
     Keys({"a", "b", "c", "space", "z"});
