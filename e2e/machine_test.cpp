@@ -200,7 +200,8 @@ TEST(Keyboard, LocksAndHeldShiftsShowInTheFlagsAndTheKeypad) {
     const std::string script =
         "key numlock\nkey kp8\ndown lshift\nkey kp8\nup lshift\nkey up\nkey numlock\n"
         "key capslock\nkey a\ndown rshift\nkey a\nup rshift\nkey capslock\n"
-        "down lshift\nkey b\nup lshift\ndown rctrl\nkey b\nup rctrl\nkey ins\nkey esc\n";
+        "down lshift\nkey b\nup lshift\ndown rctrl\nkey b\nup rctrl\nkey ins\n"
+        "scan e1 1d 45 e1 9d c5\nkey esc\n";   // Pause neither types nor touches Num Lock
     ASSERT_EQ(m.Run("KEYS", {}, script), 0) << m.Message();
     EXPECT_EQ(m.Output(),
               "4838 0020\n"   // NumLock on: keypad 8 is a digit

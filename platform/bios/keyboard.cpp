@@ -121,7 +121,7 @@ constexpr std::array<GreyRow, 12> kGrey = {{
     {0x53, 0x53E0, 0x93E0, 0xA300}, {0x35, 0xE02F, 0x9500, 0xA400}, {0x1C, 0xE00D, 0xE00A, 0xA600},
 }};
 
-constexpr uint8_t kE0Last = 0x02, kRightCtrl = 0x04, kRightAlt = 0x08, kEnhanced = 0x10;
+constexpr uint8_t kE1Last = 0x01, kE0Last = 0x02, kRightCtrl = 0x04, kRightAlt = 0x08, kEnhanced = 0x10;
 
 bool IsLetter(uint8_t scan) {
     return (scan >= 0x10 && scan <= 0x19) || (scan >= 0x1E && scan <= 0x26) || (scan >= 0x2C && scan <= 0x32);
@@ -224,7 +224,12 @@ void KeyboardInterrupt(Machine& pc, Regs&) {
     const uint8_t scan = pc.In8(0x60);
     uint8_t f3 = m.Byte(kDataSeg, kKbdFlags3);
     if (scan == 0xE0 || scan == 0xE1) {
-        m.SetByte(kDataSeg, kKbdFlags3, uint8_t(f3 | kE0Last | kEnhanced));
+        m.SetByte(kDataSeg, kKbdFlags3, uint8_t(f3 | (scan == 0xE0 ? kE0Last : kE1Last) | kEnhanced));
+        pc.Out8(0x20, 0x20);
+        return;
+    }
+    if (f3 & kE1Last) {  // Pause sends E1 1D 45 E1 9D C5: its Ctrl and Num Lock codes are not keys
+        if ((scan & 0x7F) != 0x1D) m.SetByte(kDataSeg, kKbdFlags3, uint8_t(f3 & ~kE1Last));
         pc.Out8(0x20, 0x20);
         return;
     }
