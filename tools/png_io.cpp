@@ -53,9 +53,9 @@ bool ReadRgbRows(png_structp png, png_infop info, int& width, int& height, std::
     return true;
 }
 
-}  // namespace
-
-bool ReadRgbPng(const std::string& path, int& width, int& height, std::vector<uint32_t>& pixels, std::string& error) {
+// Opens path for libpng and runs read on it; a libpng error inside read lands back here.
+template <class Read>
+bool WithPngReader(const std::string& path, std::string& error, Read read) {
     File f(std::fopen(path.c_str(), "rb"));
     if (!f) return error = path + ": cannot open", false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -64,8 +64,7 @@ bool ReadRgbPng(const std::string& path, int& width, int& height, std::vector<ui
     volatile bool ok = false;   // set after setjmp: kept in memory across a longjmp
     if (setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, f.get());
-        ok = ReadRgbRows(png, info, width, height, pixels);
-        if (!ok) error = path + ": unexpected layout";
+        ok = read(png, info);
     } else {
         error = path + ": not a readable PNG";
     }
@@ -73,21 +72,18 @@ bool ReadRgbPng(const std::string& path, int& width, int& height, std::vector<ui
     return ok;
 }
 
+}  // namespace
+
+bool ReadRgbPng(const std::string& path, int& width, int& height, std::vector<uint32_t>& pixels, std::string& error) {
+    return WithPngReader(path, error, [&](png_structp png, png_infop info) {
+        if (ReadRgbRows(png, info, width, height, pixels)) return true;
+        error = path + ": unexpected layout";
+        return false;
+    });
+}
+
 bool ReadIndexedPng(const std::string& path, IndexedPicture& out, std::string& error) {
-    File f(std::fopen(path.c_str(), "rb"));
-    if (!f) return error = path + ": cannot open", false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) return error = "out of memory", false;
-    volatile bool ok = false;   // set after setjmp: kept in memory across a longjmp
-    if (setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, f.get());
-        ok = ReadRows(png, info, out, error);
-    } else {
-        error = path + ": not a readable PNG";
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    return ok;
+    return WithPngReader(path, error, [&](png_structp png, png_infop info) { return ReadRows(png, info, out, error); });
 }
 
 bool WriteIndexedPng(const std::string& path, const IndexedPicture& picture, const std::vector<uint32_t>& palette,
