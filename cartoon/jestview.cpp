@@ -5,6 +5,8 @@
 #include "gfxkit/events.h"
 #include "gfxkit/gfx.h"
 #include "gfxkit/packed.h"
+#include "platform/runtime/heap.h"
+#include "platform/runtime/startup.h"
 
 namespace cartoon {
 
@@ -18,20 +20,16 @@ int JestviewMain(machine::Machine& pc) {
     image.bytesPerRow = kRowBytes;
     image.rows = kScreenHeight;
     image.size = uint16_t(kRowBytes * kScreenHeight);
-    image.data = GfxAlloc(pc, image.size);
-    PackUnpack(JestPicture(), GfxBlock(pc, image.data, image.size));
+    image.data = rt::GetMem(pc, image.size);
+    PackUnpack(JestPicture(), rt::HeapView(pc, image.data, image.size));
     GfxPutImage(pc, image);
     EvtWait(pc, EvtButtons | EvtKeys);
     return 0;
 }
 
 machine::ProgramInfo JestviewProgram() {
-    machine::ProgramInfo info;
-    info.name = "JESTVIEW";
-    info.main = JestviewMain;
-    info.imageParas = 0x0800;   // code, the picture stream and a small stack
-    info.heapMinParas = 1000;   // the 16,000-byte picture block
-    return info;
+    // Code, the picture stream and a small stack; the heap must hold the 16,000-byte picture.
+    return rt::Program("JESTVIEW", JestviewMain, 0x0800, 1000);
 }
 
 }  // namespace cartoon

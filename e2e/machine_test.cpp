@@ -5,7 +5,7 @@
 
 #include "e2e/support.h"
 #include "platform/bios/bios.h"
-#include "platform/dos/heap.h"
+#include "platform/runtime/heap.h"
 
 namespace {
 
@@ -253,7 +253,7 @@ struct Idler {
 // Reads a line with 0Ah while counting int 28h, then echoes it with 09h and polls with 06h.
 int LineMain(Machine& pc) {
     pc.SetVector(0x28, pc.AddProgramHandler([&pc](Regs&) { ++pc.State<Idler>().idleCalls; }));
-    const FarPtr buf = dos::HeapAlloc(pc, 64);
+    const FarPtr buf = rt::TryGetMem(pc, 64);
     pc.mem.SetByte(buf, 8);   // room for 7 characters and the Enter
     Regs r;
     r.SetAH(0x0A);
@@ -318,12 +318,12 @@ int MemoryMain(Machine& pc) {
     r.bx = 0xFFFF;
     pc.Intr(0x21, r);
     std::string out = "largest=" + Hex4(r.bx) + (r.Carry() ? " cf" : "") + " err=" + Hex4(r.ax) + "\n";
-    const uint32_t heap = dos::HeapMaxAvail(pc);
-    const FarPtr a = dos::HeapAlloc(pc, heap / 2);
-    const FarPtr b = dos::HeapAlloc(pc, heap);
+    const uint32_t heap = rt::MaxAvail(pc);
+    const FarPtr a = rt::TryGetMem(pc, heap / 2);
+    const FarPtr b = rt::TryGetMem(pc, heap);
     out += "heap " + std::to_string(heap) + " a=" + (a.IsNil() ? "nil" : "ok") + " b=" + (b.IsNil() ? "nil" : "ok") + "\n";
-    dos::HeapFree(pc, a, heap / 2);
-    out += "back=" + std::to_string(dos::HeapMaxAvail(pc) == heap) + "\n";
+    rt::FreeMem(pc, a, heap / 2);
+    out += "back=" + std::to_string(rt::MaxAvail(pc) == heap) + "\n";
     e2e::Say(pc, out);
     return 0;
 }

@@ -105,13 +105,6 @@ uint16_t GfxMax(uint16_t a, uint16_t b);
 uint32_t GfxImageBytes(Machine& pc, const ImageRecord& image);
 uint32_t GfxBitmapBytes(Machine& pc, const BitmapRecord& bitmap);
 
-// Heap blocks for pictures: the program's DOS heap; running out stops the program with run-time
-// error 203 (heap overflow), as its run-time library would.
-FarPtr GfxAlloc(Machine& pc, uint32_t bytes);
-void GfxFree(Machine& pc, FarPtr block, uint32_t bytes);
-// A host view of a heap block.
-std::span<uint8_t> GfxBlock(Machine& pc, FarPtr block, uint32_t bytes);
-
 // The EGA write-mode switches (graphics controller register 5), and the edge masks.
 void GfxEgaWriteMode0(Machine& pc);
 void GfxEgaWriteMode2(Machine& pc);

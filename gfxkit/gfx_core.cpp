@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gfxkit/gfx.h"
-#include "platform/dos/heap.h"
+#include "platform/runtime/heap.h"
 
 namespace gfxkit {
 
@@ -110,29 +110,12 @@ void EllipsePoints(Machine& pc, int64_t xc, int64_t yc, int64_t rx, int64_t ry, 
     }
 }
 
-void HeapOverflow(Machine& pc) {
-    // The run-time library's answer to a failed allocation: report on standard output and end.
-    constexpr std::string_view kText = "Runtime error 203 (heap overflow).\r\n";
-    const FarPtr buffer{0x80, pc.Current()->Psp()};
-    pc.mem.WriteBlock(buffer.Linear(), std::span(reinterpret_cast<const uint8_t*>(kText.data()), kText.size()));
-    Regs w;
-    w.ax = 0x4000;
-    w.bx = 1;
-    w.cx = uint16_t(kText.size());
-    w.ds = buffer.seg;
-    w.dx = buffer.off;
-    pc.Intr(0x21, w);
-    Regs quit;
-    quit.ax = 0x4CCB;
-    pc.Intr(0x21, quit);
-    throw machine::ProgramExit{203};
-}
 
 uint16_t EdgeBytes(uint16_t x, uint16_t width) { return uint16_t((x + width - 1) / 8 - x / 8 + 1); }
 
 void ShiftTo(Machine& pc, BitmapRecord& b, uint8_t target) {
     if (b.shift == target) return;
-    uint8_t* data = GfxBlock(pc, b.data, GfxBitmapBytes(pc, b)).data();
+    uint8_t* data = rt::HeapView(pc, b.data, GfxBitmapBytes(pc, b)).data();
     const uint16_t planeRows = uint16_t(b.rows * Gfx(pc).planes);
     if (target > b.shift) GfxShiftRight(data, b.bytesPerRow, planeRows, uint8_t(target - b.shift));
     else GfxShiftLeft(data, b.bytesPerRow, planeRows, uint8_t(b.shift - target));
@@ -321,16 +304,16 @@ void GfxGetImage(Machine& pc, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2
     image.rows = uint16_t(y2 - y1 + 1);
     const uint32_t bytes = GfxImageBytes(pc, image);
     image.size = uint16_t(bytes);   // the record's field wraps; the block is the true size
-    image.data = GfxAlloc(pc, bytes);
-    Gfx(pc).driverTable.getImage(pc, x1, y1, image.bytesPerRow, image.rows, GfxBlock(pc, image.data, bytes).data());
+    image.data = rt::GetMem(pc, bytes);
+    Gfx(pc).driverTable.getImage(pc, x1, y1, image.bytesPerRow, image.rows, rt::HeapView(pc, image.data, bytes).data());
 }
 
 void GfxPutImage(Machine& pc, ImageRecord& image) {
     if (image.data.IsNil()) return;
     const uint32_t bytes = GfxImageBytes(pc, image);
     Gfx(pc).driverTable.putImage(pc, image.x, image.y, image.bytesPerRow, image.rows,
-                                 GfxBlock(pc, image.data, bytes).data());
-    GfxFree(pc, image.data, bytes);
+                                 rt::HeapView(pc, image.data, bytes).data());
+    rt::FreeMem(pc, image.data, bytes);
     image.data = FarPtr{};
 }
 
@@ -341,8 +324,8 @@ void GfxGetBitmap(Machine& pc, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y
     bitmap.width = uint16_t(x2 - x1 + 1);
     bitmap.bytesPerRow = uint16_t((bitmap.width + 7) / 8 + 1);
     const uint32_t bytes = GfxBitmapBytes(pc, bitmap);
-    bitmap.data = GfxAlloc(pc, bytes);
-    Gfx(pc).driverTable.getImage(pc, x1, y1, bitmap.bytesPerRow, bitmap.rows, GfxBlock(pc, bitmap.data, bytes).data());
+    bitmap.data = rt::GetMem(pc, bytes);
+    Gfx(pc).driverTable.getImage(pc, x1, y1, bitmap.bytesPerRow, bitmap.rows, rt::HeapView(pc, bitmap.data, bytes).data());
     bitmap.shift = uint8_t(x1 % 8);
 }
 
@@ -350,12 +333,12 @@ void GfxPutBitmap(Machine& pc, uint16_t x, uint16_t y, uint8_t mode, BitmapRecor
     const uint32_t rowBytes = uint32_t(bitmap.bytesPerRow) * Gfx(pc).planes;
     if (bitmap.data.IsNil() || bitmap.width == 0 || mode > kPutInvert || rowBytes > 640) return;
     ShiftTo(pc, bitmap, uint8_t(x % 8));
-    const uint8_t* data = GfxBlock(pc, bitmap.data, GfxBitmapBytes(pc, bitmap)).data();
+    const uint8_t* data = rt::HeapView(pc, bitmap.data, GfxBitmapBytes(pc, bitmap)).data();
     for (uint32_t r = 0; r < bitmap.rows; ++r) PutBitmapRow(pc, x, uint16_t(y + r), mode, bitmap, data + r * rowBytes);
 }
 
 void GfxFreeBitmap(Machine& pc, BitmapRecord& bitmap) {
-    if (!bitmap.data.IsNil()) GfxFree(pc, bitmap.data, GfxBitmapBytes(pc, bitmap));
+    if (!bitmap.data.IsNil()) rt::FreeMem(pc, bitmap.data, GfxBitmapBytes(pc, bitmap));
     bitmap = BitmapRecord{};
 }
 
@@ -387,18 +370,6 @@ void GfxOrBytes(uint8_t* dest, const uint8_t* src, uint16_t count) {
 }
 void GfxXorBytes(uint8_t* dest, const uint8_t* src, uint16_t count) {
     for (uint16_t i = 0; i < count; ++i) dest[i] ^= src[i];
-}
-
-FarPtr GfxAlloc(Machine& pc, uint32_t bytes) {
-    const FarPtr p = dos::HeapAlloc(pc, bytes);
-    if (p.IsNil()) HeapOverflow(pc);
-    return p;
-}
-
-void GfxFree(Machine& pc, FarPtr block, uint32_t bytes) { dos::HeapFree(pc, block, bytes); }
-
-std::span<uint8_t> GfxBlock(Machine& pc, FarPtr block, uint32_t bytes) {
-    return std::span<uint8_t>(pc.mem.Ptr(block, std::max<uint32_t>(bytes, 1)), bytes);
 }
 
 }  // namespace gfxkit

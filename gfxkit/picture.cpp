@@ -5,6 +5,7 @@
 #include <array>
 
 #include "gfxkit/events.h"
+#include "platform/runtime/heap.h"
 
 namespace gfxkit {
 
@@ -28,7 +29,7 @@ uint16_t PicAllocBitmap(Machine& pc, BitmapRecord& bitmap, uint16_t width, uint1
     bitmap.rows = rows;
     bitmap.width = width;
     bitmap.bytesPerRow = uint16_t(rowBytes + 1);
-    bitmap.data = GfxAlloc(pc, uint32_t(planes) * rows * bitmap.bytesPerRow);
+    bitmap.data = rt::GetMem(pc, uint32_t(planes) * rows * bitmap.bytesPerRow);
     return uint16_t((rowBytes + 1) & ~1u);
 }
 
@@ -36,7 +37,7 @@ void PicBitmapFromData(Machine& pc, std::span<const uint8_t> source, BitmapRecor
                        uint16_t rows, uint16_t width) {
     const uint16_t srcRow = PicAllocBitmap(pc, bitmap, width, rows, planes);
     const uint32_t count = uint32_t(rows) * planes;
-    std::span<uint8_t> dest = GfxBlock(pc, bitmap.data, count * bitmap.bytesPerRow);
+    std::span<uint8_t> dest = rt::HeapView(pc, bitmap.data, count * bitmap.bytesPerRow);
     std::fill(dest.begin(), dest.end(), 0);
     for (uint32_t r = 0; r < count; ++r) {
         const size_t from = size_t(r) * srcRow;

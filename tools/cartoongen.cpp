@@ -13,7 +13,7 @@
 #include "platform/bios/bios.h"
 #include "platform/bios/video.h"
 #include "platform/devices/video.h"
-#include "platform/dos/heap.h"
+#include "platform/runtime/heap.h"
 #include "tools/image_layout.h"
 #include "tools/png_io.h"
 
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     machine::ProgramInstance* program = pc.CreateProgram(machine::ProgramInfo{"CARTOON", NoMain}, 0x1000);
     std::vector<uint8_t> rows(16000);
     pc.WithProgram(program, [&] {
-        dos::HeapInit(pc, 0x2000, 0x9000);
+        rt::HeapInit(pc, 0x2000, 0x9000);
         GfxInit(pc, 6);
         Pens pens;
         pens.title.Init(FontBuiltin(BuiltinFont::Euro3));

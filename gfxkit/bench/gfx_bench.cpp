@@ -9,7 +9,7 @@
 #include "platform/bios/bios.h"
 #include "platform/bios/video.h"
 #include "platform/devices/video.h"
-#include "platform/dos/heap.h"
+#include "platform/runtime/heap.h"
 #include "tools/packers.h"
 
 namespace {
@@ -70,7 +70,7 @@ void BM_PutImageEga(benchmark::State& state) {
     bios::InstallVideoBios(pc, video);
     machine::ProgramInstance* program = pc.CreateProgram(machine::ProgramInfo{"BENCH", NoMain}, 0x1000);
     pc.WithProgram(program, [&] {
-        dos::HeapInit(pc, 0x2000, 0x9000);
+        rt::HeapInit(pc, 0x2000, 0x9000);
         gfxkit::GfxInit(pc, 0x0E);
         const auto& table = gfxkit::Gfx(pc).driverTable;
         for (auto _ : state) table.putImage(pc, 0, 0, 80, 200, Data().plain.data());

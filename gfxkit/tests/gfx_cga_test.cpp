@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/runtime/heap.h"
 #include "gfxkit/gfx.h"
 #include "gfxkit/tests/test_pc.h"
 
@@ -172,14 +173,14 @@ TEST_F(Mode6, ImageRecordsRestoreTheAreaAndFreeTheirBlock) {
     const Bytes before = Screen();
     uint32_t freeBefore = 0;
     t.Run([&] {
-        freeBefore = dos::HeapMemAvail(t.pc);
+        freeBefore = rt::MemAvail(t.pc);
         GfxGetImage(t.pc, 150, 60, 631, 110, r);
         GfxFillBox(t.pc, 150, 60, 631, 110, 1);
         GfxHLine(t.pc, 62, 0, 639, 0);   // drawn beside the area: stays
         GfxPutImage(t.pc, r);
         EXPECT_TRUE(r.data.IsNil());
         GfxPutImage(t.pc, r);   // a second put does nothing
-        EXPECT_EQ(dos::HeapMemAvail(t.pc), freeBefore);
+        EXPECT_EQ(rt::MemAvail(t.pc), freeBefore);
     });
     Bytes expected = before;
     for (uint16_t c = 0; c < 80; ++c)
@@ -222,10 +223,10 @@ TEST_F(Mode6, BitmapShiftsOnceAndStaysShifted) {
         EXPECT_EQ(b.bytesPerRow, 2);
         GfxPutBitmap(t.pc, 8, 10, kPutCopy, b);
         EXPECT_EQ(b.shift, 0);
-        const Bytes shifted(GfxBlock(t.pc, b.data, 2).begin(), GfxBlock(t.pc, b.data, 2).end());
+        const Bytes shifted(rt::HeapView(t.pc, b.data, 2).begin(), rt::HeapView(t.pc, b.data, 2).end());
         EXPECT_EQ(shifted, (Bytes{0xFF, 0x00}));
         GfxPutBitmap(t.pc, 16, 11, kPutCopy, b);
-        EXPECT_EQ(Bytes(GfxBlock(t.pc, b.data, 2).begin(), GfxBlock(t.pc, b.data, 2).end()), shifted);
+        EXPECT_EQ(Bytes(rt::HeapView(t.pc, b.data, 2).begin(), rt::HeapView(t.pc, b.data, 2).end()), shifted);
         GfxPutBitmap(t.pc, 13, 12, kPutCopy, b);   // and back right by 5
         GfxFreeBitmap(t.pc, b);
     });
@@ -246,7 +247,7 @@ TEST_F(Mode6, MaskedPutOfOneByteTouchesOnlyTheMaskedBits) {
 
 TEST_F(Mode6, RunningOutOfHeapEndsTheProgramWithError203) {
     t.Run([&] {
-        dos::HeapInit(t.pc, 0x2000, 0x2010);   // 256 bytes
+        rt::HeapInit(t.pc, 0x2000, 0x2010);   // 256 bytes
         ImageRecord r;
         try {
             GfxGetImage(t.pc, 0, 0, 639, 199, r);

@@ -188,14 +188,14 @@ TEST_F(Mode0E, AFullScreenImageIsAllocatedFromItsTrueSize) {
     const Bytes before = Planes();
     ImageRecord r;
     t.Run([&] {
-        const uint32_t free = dos::HeapMemAvail(t.pc);
+        const uint32_t free = rt::MemAvail(t.pc);
         GfxGetImage(t.pc, 0, 0, 639, 199, r);
         EXPECT_EQ(r.bytesPerRow, 82);
         EXPECT_EQ(r.size, uint16_t(82 * 200 * 4));   // the field wraps to 64
-        EXPECT_EQ(free - dos::HeapMemAvail(t.pc), (82u * 200 * 4 + 15) / 16 * 16);
+        EXPECT_EQ(free - rt::MemAvail(t.pc), (82u * 200 * 4 + 15) / 16 * 16);
         GfxFillBox(t.pc, 0, 0, 639, 199, 3);
         GfxPutImage(t.pc, r);
-        EXPECT_EQ(dos::HeapMemAvail(t.pc), free);
+        EXPECT_EQ(rt::MemAvail(t.pc), free);
     });
     EXPECT_EQ(Planes(), before);
 }

@@ -8,7 +8,7 @@
 #include "platform/bios/bios.h"
 #include "platform/bios/video.h"
 #include "platform/devices/video.h"
-#include "platform/dos/heap.h"
+#include "platform/runtime/heap.h"
 #include "platform/machine/machine.h"
 
 namespace gfxtest {
@@ -21,7 +21,7 @@ public:
         bios::InstallCoreBios(pc, 0);
         bios::InstallVideoBios(pc, video);
         program_ = pc.CreateProgram(machine::ProgramInfo{"GFXTEST", TestMain}, 0x1000);
-        Run([&] { dos::HeapInit(pc, 0x2000, 0x9000); });
+        Run([&] { rt::HeapInit(pc, 0x2000, 0x9000); });
     }
     // Runs fn with the test program current, as the program's own code runs.
     void Run(const std::function<void()>& fn) { pc.WithProgram(program_, fn); }

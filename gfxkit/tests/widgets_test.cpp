@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/heap.h"
 #include "gfxkit/events.h"
 #include "gfxkit/picture.h"
 #include "gfxkit/tests/fake_mouse.h"
@@ -309,7 +310,7 @@ TEST_F(Widgets, PictureBitmapsAndTick) {
         BitmapRecord b;
         const Bytes source = {1, 2, 3, 4, 5, 6};   // two rows of 4 for a 24-pixel bitmap, the second short
         PicBitmapFromData(t.pc, source, b, 1, 2, 24);
-        const auto data = GfxBlock(t.pc, b.data, 8);
+        const auto data = rt::HeapView(t.pc, b.data, 8);
         EXPECT_EQ(Bytes(data.begin(), data.end()), (Bytes{1, 2, 3, 4, 5, 6, 0, 0}));
         GfxFreeBitmap(t.pc, b);
         PicDrawTick(t.pc, 100, 100, 1);

@@ -5,7 +5,6 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/exe_header.h"
-#include "platform/dos/heap.h"
 
 namespace dos {
 
@@ -182,8 +181,6 @@ ExecResult Dos::Load(const std::string& dosPath, uint16_t envSeg, const std::vec
     currentPsp_ = psp;
     dta_ = FarPtr{kPspTail, psp};
     machine::ProgramInstance* inst = pc_.CreateProgram(*info, psp);
-    const uint16_t heapStart = uint16_t(psp + 0x10 + info->imageParas);
-    pc_.WithProgram(inst, [&] { HeapInit(pc_, heapStart, uint16_t(psp + size)); });
 
     machine::ProgramExit exit;
     {

@@ -250,7 +250,8 @@ ProgramInstance* Machine::CreateProgram(const ProgramInfo& info, uint16_t psp) {
 ProgramExit Machine::RunProgram(ProgramInstance* p) {
     CurrentGuard guard(current_, p);
     try {
-        const int code = p->Info().main(*this);
+        const ProgramInfo& info = p->Info();
+        const int code = info.startup != nullptr ? info.startup(*this, info.main) : info.main(*this);
         return ProgramExit{uint8_t(code), ExitKind::Normal, 0};
     } catch (const ProgramExit& e) {
         return e;

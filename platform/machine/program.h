@@ -13,6 +13,8 @@ class Machine;
 
 // A program's entry: called once per load with the program current; its result is the exit code.
 using ProgramMain = int (*)(Machine& pc);
+// The start-up code a program is linked with: it runs main and returns its exit code.
+using ProgramStartup = int (*)(Machine& pc, ProgramMain main);
 
 // What a program declares about itself, as its linker and memory directive would.
 struct ProgramInfo {
@@ -21,6 +23,7 @@ struct ProgramInfo {
     uint16_t imageParas = 0x1000;   // code, data and stack: paragraphs after the PSP
     uint16_t heapMinParas = 0;      // the load fails when less than this is free after the image
     uint16_t heapMaxParas = 0xFFFF; // the heap takes at most this much of what is free
+    ProgramStartup startup = nullptr; // none: main is entered directly
 };
 
 // How a program left: DOS 4Ch (or returning from main) or 31h (keep resident).
