@@ -64,7 +64,7 @@ TestMachine::TestMachine(std::vector<machine::ProgramInfo> programs, platform::P
     for (const auto& p : programs) {
         programs_.Add(p);
         const auto header = dos::MakeExeHeader(p.name);
-        dir_.Write(std::string(p.name) + ".EXE", std::string(header.begin(), header.end()));
+        dir_.Write(machine::ExecutableName(p), std::string(header.begin(), header.end()));
     }
     config.issueDir = dir_.Path().string();
     vpc_ = std::make_unique<platform::VirtualPc>(config, programs_);

@@ -56,7 +56,7 @@ private:
     int RunScripted(const std::string& scriptText, const std::function<int(std::string&)>& fn);
 
     TempDir dir_;
-    dos::ProgramTable programs_;
+    machine::ProgramTable programs_;
     std::unique_ptr<platform::VirtualPc> vpc_;
     std::string message_;
 };

@@ -3,8 +3,8 @@
 
 #include "host/headless.h"
 #include "host/options.h"
-#include "host/programs.h"
 #include "host/session.h"
+#include "registry/programs.h"
 
 int main(int argc, char** argv) {
     host::Options options;
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         // The script verbs come from the machine's parts, so ask a machine for them.
-        const dos::ProgramTable programs = host::IssuePrograms();
+        const machine::ProgramTable programs = registry::IssuePrograms();
         platform::VirtualPc vpc(platform::PcConfig{}, programs);
         std::cout << host::Usage() << "\n" << host::ScriptHelp(host::MakeVerbs(vpc));
         return 0;

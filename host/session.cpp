@@ -10,10 +10,10 @@
 #include "host/cp437.h"
 #include "host/verbs.h"
 #include "host/headless.h"
-#include "host/programs.h"
 #include "host/storage.h"
 #include "host/window_front_end.h"
 #include "platform/shell/shell.h"
+#include "registry/programs.h"
 
 namespace host {
 
@@ -81,10 +81,10 @@ int WriteEndCaptures(const Options& o, platform::VirtualPc& vpc) {
 }
 
 int RunSession(const Options& o, const std::string& defaultIssueDir) {
-    return RunSession(o, defaultIssueDir, IssuePrograms());
+    return RunSession(o, defaultIssueDir, registry::IssuePrograms());
 }
 
-int RunSession(const Options& o, const std::string& defaultIssueDir, const dos::ProgramTable& programs) {
+int RunSession(const Options& o, const std::string& defaultIssueDir, const machine::ProgramTable& programs) {
     platform::PcConfig cfg;
     cfg.issueDir = defaultIssueDir;
     std::string error;

@@ -12,7 +12,7 @@ namespace host {
 // Runs what the options ask for and returns the exit status; messages go to stderr.
 int RunSession(const Options& options, const std::string& defaultIssueDir);
 // The same with the programs given instead of the issue's own.
-int RunSession(const Options& options, const std::string& defaultIssueDir, const dos::ProgramTable& programs);
+int RunSession(const Options& options, const std::string& defaultIssueDir, const machine::ProgramTable& programs);
 
 // Runs NAME (NAME.EXE on C:, or a path) with a command line, as from the prompt; returns the
 // exit code, or 127 with a message when it cannot be started.

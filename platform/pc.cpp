@@ -6,7 +6,7 @@
 
 namespace platform {
 
-VirtualPc::VirtualPc(const PcConfig& cfg, const dos::ProgramTable& programs)
+VirtualPc::VirtualPc(const PcConfig& cfg, const machine::ProgramTable& programs)
     : config(cfg), pit(pc), keyboard(pc), video(pc, cfg.adapter), mouse(pc), dos(pc, programs), printer(pc) {
     bios::InstallCoreBios(pc, bios::TicksFromSeconds(cfg.bootSeconds));
     bios::InstallVideoBios(pc, video);

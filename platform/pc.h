@@ -37,7 +37,7 @@ struct PcConfig {
 
 class VirtualPc {
 public:
-    VirtualPc(const PcConfig& config, const dos::ProgramTable& programs);
+    VirtualPc(const PcConfig& config, const machine::ProgramTable& programs);
     ~VirtualPc();
     VirtualPc(const VirtualPc&) = delete;
     VirtualPc& operator=(const VirtualPc&) = delete;

@@ -65,7 +65,7 @@ TEST(ExecUnderLksrun, MenuAndProgramMeetThroughTheExecutive) {
         std::ofstream(root / (std::string(name) + ".EXE"), std::ios::binary)
             .write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
     }
-    dos::ProgramTable table;
+    machine::ProgramTable table;
     table.Add({"LKSMENU", MenuMain});
     table.Add({"KNOTWIN", RopeGameMain});
     Machine pc;

@@ -32,7 +32,7 @@ struct Pc {
         vpc.pc.Intr(n, r);
         return r;
     }
-    dos::ProgramTable programs;
+    machine::ProgramTable programs;
     platform::VirtualPc vpc;
 };
 

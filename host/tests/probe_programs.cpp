@@ -187,8 +187,8 @@ int IdlerMain(Machine& pc) {
 
 }  // namespace
 
-dos::ProgramTable ProbePrograms() {
-    dos::ProgramTable t;
+machine::ProgramTable ProbePrograms() {
+    machine::ProgramTable t;
     t.Add({"TEXTPAD", TextPadMain});
     t.Add({"DRAWPAD", DrawPadMain});
     t.Add({"IDLER", IdlerMain});

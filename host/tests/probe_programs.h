@@ -13,6 +13,6 @@ namespace probe {
 // MOUSEPAD: shows the mouse pointer and logs each left-button press with its place to MOUSE.LOG
 // until a key comes.
 // BEEPER: a second of 1000 Hz from the speaker, then silence until a key comes.
-dos::ProgramTable ProbePrograms();
+machine::ProgramTable ProbePrograms();
 
 }  // namespace probe

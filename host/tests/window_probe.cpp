@@ -5,10 +5,10 @@
 #include <iostream>
 
 #include "host/options.h"
-#include "host/programs.h"
 #include "host/session.h"
 #include "host/tests/probe_programs.h"
 #include "platform/dos/exe_header.h"
+#include "registry/programs.h"
 
 int main(int argc, char** argv) {
     host::Options options;
@@ -18,13 +18,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     // The issue's own programs run in the window as well as the probe's.
-    dos::ProgramTable programs = probe::ProbePrograms();
-    const dos::ProgramTable issue = host::IssuePrograms();
+    machine::ProgramTable programs = probe::ProbePrograms();
+    const machine::ProgramTable issue = registry::IssuePrograms();
     for (const auto& p : issue.All()) programs.Add(p);
     std::filesystem::create_directories(options.issueDir);
     for (const auto& p : programs.All()) {
         const auto header = dos::MakeExeHeader(p.name);
-        std::ofstream(std::filesystem::path(options.issueDir) / (std::string(p.name) + ".EXE"), std::ios::binary)
+        std::ofstream(std::filesystem::path(options.issueDir) / machine::ExecutableName(p), std::ios::binary)
             .write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
     }
     return host::RunSession(options, options.issueDir, programs);

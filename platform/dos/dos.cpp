@@ -42,7 +42,7 @@ unsigned Weekday(unsigned y, unsigned m, unsigned d) {
 
 }  // namespace
 
-Dos::Dos(machine::Machine& pc, const ProgramTable& programs) : pc_(pc), programs_(programs) {}
+Dos::Dos(machine::Machine& pc, const machine::ProgramTable& programs) : pc_(pc), programs_(programs) {}
 
 void Dos::SetDate(uint16_t year, uint8_t month, uint8_t day) {
     year_ = year;

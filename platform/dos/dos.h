@@ -13,17 +13,6 @@
 
 namespace dos {
 
-// The registered programs: what an executable's header may name.
-class ProgramTable {
-public:
-    void Add(const machine::ProgramInfo& info) { programs_.push_back(info); }
-    const machine::ProgramInfo* Find(const std::string& name) const;
-    const std::vector<machine::ProgramInfo>& All() const { return programs_; }
-
-private:
-    std::vector<machine::ProgramInfo> programs_;
-};
-
 constexpr uint16_t kDosDataSeg = 0x0080;     // the kernel's own data: InDOS and the error mode
 constexpr uint16_t kInDosOff = 0x0011;       // the critical-error flag is the byte before it
 constexpr uint16_t kErrorModeOff = 0x0010;
@@ -60,7 +49,7 @@ ErrorInfo DescribeError(uint16_t code);
 
 class Dos {
 public:
-    Dos(machine::Machine& pc, const ProgramTable& programs);
+    Dos(machine::Machine& pc, const machine::ProgramTable& programs);
     // Hooks the DOS vectors, lays out the arena and the root process with its environment.
     void Install(const std::string& comspec = "C:\\COMMAND.COM");
 
@@ -172,7 +161,7 @@ private:
     [[noreturn]] void Terminate(uint8_t code, machine::ExitKind kind, uint16_t keepParas);
 
     machine::Machine& pc_;
-    const ProgramTable& programs_;
+    const machine::ProgramTable& programs_;
     uint16_t currentPsp_ = 0;
     uint16_t rootPsp_ = 0;
     machine::FarPtr dta_{};

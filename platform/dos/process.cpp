@@ -33,13 +33,6 @@ private:
 };
 }  // namespace
 
-const machine::ProgramInfo* ProgramTable::Find(const std::string& name) const {
-    for (const auto& p : programs_) {
-        if (Upper(p.name) == Upper(name)) return &p;
-    }
-    return nullptr;
-}
-
 void Dos::Install(const std::string& comspec) {
     auto& m = pc_.mem;
     InstallVectors();

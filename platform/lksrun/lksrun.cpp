@@ -48,7 +48,7 @@ std::optional<std::string> OptionError(const ExecutiveOptions& o) {
 
 class Executive {
 public:
-    Executive(Machine& pc, dos::Dos& dos, const dos::ProgramTable& programs, const ExecutiveOptions& options)
+    Executive(Machine& pc, dos::Dos& dos, const machine::ProgramTable& programs, const ExecutiveOptions& options)
         : pc_(pc), dos_(dos), programs_(programs), options_(options) {}
     ~Executive();
     Executive(const Executive&) = delete;
@@ -71,7 +71,7 @@ private:
 
     Machine& pc_;
     dos::Dos& dos_;
-    const dos::ProgramTable& programs_;
+    const machine::ProgramTable& programs_;
     const ExecutiveOptions& options_;
     std::string issueDir_;     // canonical, "C:\" or "C:\ISSUE"
     uint16_t seg_ = 0;
@@ -230,7 +230,7 @@ ExecutiveResult Executive::Run() {
 
 }  // namespace
 
-ExecutiveResult RunExecutive(Machine& pc, dos::Dos& dos, const dos::ProgramTable& programs,
+ExecutiveResult RunExecutive(Machine& pc, dos::Dos& dos, const machine::ProgramTable& programs,
                              const ExecutiveOptions& options) {
     Executive executive(pc, dos, programs, options);
     return executive.Run();

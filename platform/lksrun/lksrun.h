@@ -34,7 +34,7 @@ struct ExecutiveResult {
 
 // Runs the issue from the current process until the menu quits or a guard stops the run.
 // Only programs in the table whose executable is in the issue folder are ever started.
-ExecutiveResult RunExecutive(machine::Machine& pc, dos::Dos& dos, const dos::ProgramTable& programs,
+ExecutiveResult RunExecutive(machine::Machine& pc, dos::Dos& dos, const machine::ProgramTable& programs,
                              const ExecutiveOptions& options);
 
 }  // namespace lksrun

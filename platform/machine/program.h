@@ -6,6 +6,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 namespace machine {
 
@@ -24,6 +25,22 @@ struct ProgramInfo {
     uint16_t heapMinParas = 0;      // the load fails when less than this is free after the image
     uint16_t heapMaxParas = 0xFFFF; // the heap takes at most this much of what is free
     ProgramStartup startup = nullptr; // none: main is entered directly
+    const char* extension = "EXE";  // the executable's extension: EXE, or COM for a small one
+};
+
+// "JESTVIEW.EXE": the file name a program's executable has on the disk.
+std::string ExecutableName(const ProgramInfo& info);
+
+// The registered programs: what an executable's header may name.
+class ProgramTable {
+public:
+    void Add(const ProgramInfo& info) { programs_.push_back(info); }
+    // The program of that name (case-blind), or null.
+    const ProgramInfo* Find(const std::string& name) const;
+    const std::vector<ProgramInfo>& All() const { return programs_; }
+
+private:
+    std::vector<ProgramInfo> programs_;
 };
 
 // How a program left: DOS 4Ch (or returning from main) or 31h (keep resident).

@@ -188,7 +188,7 @@ int ProgBMain(Machine& pc) {
 
 struct Issue {
     fs::path root;
-    dos::ProgramTable table;
+    machine::ProgramTable table;
     Machine pc;
     std::unique_ptr<dos::Dos> dos;
     std::string screen;   // every character the BIOS was asked to show, and each mode set

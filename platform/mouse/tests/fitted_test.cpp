@@ -6,7 +6,7 @@
 namespace {
 
 TEST(Mouse, NoMouseLeavesTheVectorEmpty) {
-    const dos::ProgramTable programs;
+    const machine::ProgramTable programs;
     for (const bool fitted : {true, false}) {
         platform::PcConfig config;
         config.mouse = fitted;
