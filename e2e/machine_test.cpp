@@ -90,10 +90,13 @@ void SayTime(Machine& pc) {
     e2e::Say(pc, b);
 }
 
+// Reports the time before and after a key, counting the ticks with a hook on int 1Ch unless its
+// command line says "plain".
 int TimeMain(Machine& pc) {
     TimeProbe& s = pc.State<TimeProbe>();
     s.old = pc.GetVector(0x1C);
-    pc.SetVector(0x1C, pc.AddProgramHandler([&pc](Regs& r) {
+    const bool hook = e2e::CommandArgs(pc) != "plain";
+    if (hook) pc.SetVector(0x1C, pc.AddProgramHandler([&pc](Regs& r) {
         TimeProbe& own = pc.State<TimeProbe>();
         ++own.hooks;
         pc.CallInterruptHandler(own.old, r);
@@ -134,6 +137,32 @@ TEST(Time, MidnightMovesTheDateOn) {
     EXPECT_NE(out.find("1994-01-01 00:00:10.00"), std::string::npos) << out;
     // DOS took the midnight flag when it read the clock, so the program's own read finds it clear.
     EXPECT_NE(out.find("midnight=0"), std::string::npos) << out;
+}
+
+TEST(Time, AWaitWithNothingButTheTickPassesInOneStepAsIfEveryTickWereCounted) {
+    platform::PcConfig cfg;
+    cfg.bootSeconds = 23 * 3600 + 58 * 60;
+    cfg.month = 12;
+    cfg.day = 31;
+    // Across midnight, with the program's own tick hook seeing every tick, and without it.
+    e2e::TestMachine hooked({{"TIMEWAIT", TimeMain}}, cfg), plain({{"TIMEWAIT", TimeMain}}, cfg);
+    EXPECT_EQ(hooked.Run("TIMEWAIT", {}, "wait 300s\nkey a\n"), 0);
+    EXPECT_EQ(plain.Run("TIMEWAIT", {"plain"}, "wait 300s\nkey a\n"), 0);
+    EXPECT_EQ(hooked.Output(),
+              "1993-12-31 23:57:59.99 ticks=1570855\n"
+              "1994-01-01 00:02:59.94 ticks=3276\n"
+              "hooks=5461 midnight=0\n");
+    EXPECT_EQ(plain.Output(), "1993-12-31 23:57:59.99 ticks=1570855\n"
+                              "1994-01-01 00:02:59.94 ticks=3276\n"
+                              "hooks=0 midnight=0\n");
+    // The longest wait a script takes: 18,206,512,432 periods of 65,536 clocks, 11,573 whole days
+    // and 737,362 ticks past 9:00's 589,890. As on a PC, the BIOS keeps one midnight flag, so DOS
+    // moves its date on by one day however many midnights passed.
+    e2e::TestMachine years({{"TIMEWAIT", TimeMain}});
+    EXPECT_EQ(years.Run("TIMEWAIT", {"plain"}, "wait 999999999s\nkey a\n"), 0);
+    EXPECT_EQ(years.Output(), "1993-05-07 09:00:00.00 ticks=589890\n"
+                              "1993-05-08 11:14:59.97 ticks=737362\n"
+                              "hooks=0 midnight=0\n");
 }
 
 // ---- keys ----

@@ -26,9 +26,9 @@ ScriptRunner::ScriptRunner(platform::VirtualPc& vpc, Script script, const VerbTa
 void ScriptRunner::SkipTimeline() {
     while (next_ < script_.events.size()) {
         const ScriptEvent& e = script_.events[next_];
-        if (e.verb == "wait") {
+        if (e.kind == ScriptKind::Wait) {
             pendingWait_ += e.delay;
-        } else if (e.verb == "idle") {
+        } else if (e.kind == ScriptKind::Idle) {
             gate_ = true;
         } else {
             return;
@@ -52,8 +52,10 @@ uint64_t ScriptRunner::NextDue(uint64_t now) {
 }
 
 void ScriptRunner::Deliver(const ScriptEvent& e) {
-    for (uint8_t b : e.scans) vpc_.keyboard.Send(b);
-    if (!e.scans.empty()) return;
+    if (e.kind == ScriptKind::Keys) {
+        for (uint8_t b : e.scans) vpc_.keyboard.Send(b);
+        return;
+    }
     const auto v = verbs_.find(e.verb);
     if (v != verbs_.end()) v->second.run(e);
 }

@@ -32,24 +32,21 @@ bool ParseWait(const std::string& amount, uint64_t& pit) {
     return true;
 }
 
-// The text after "type": quotes are optional; \n is Enter, \t Tab, \\ and \" themselves.
-bool UnescapeText(std::string text, std::string& out) {
+// The text after "type": quotes are optional; \n is Enter, \t Tab, \\ and \" themselves. Any other
+// backslash is typed as it stands, so a DOS path needs no doubling: type dir c:\games\n
+std::string UnescapeText(std::string text) {
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+    std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (text[i] != '\\' || (next != 'n' && next != 't' && next != '\\' && next != '"')) {
             out.push_back(text[i]);
             continue;
         }
-        if (++i == text.size()) return false;
-        switch (text[i]) {
-        case 'n': out.push_back('\n'); break;
-        case 't': out.push_back('\t'); break;
-        case '\\': out.push_back('\\'); break;
-        case '"': out.push_back('"'); break;
-        default: return false;
-        }
+        out.push_back(next == 'n' ? '\n' : next == 't' ? '\t' : next);
+        ++i;
     }
-    return true;
+    return out;
 }
 
 }  // namespace
@@ -76,12 +73,14 @@ bool ParseScript(const std::string& text, const VerbTable& verbs, Script& out, s
             if (nargs != 1) return fail("key takes one key or chord, as in 'key ctrl+alt+f10'");
             e.scans = ChordBytes(e.args[0]);
             if (e.scans.empty()) return fail("unknown key '" + e.args[0] + "'");
+            e.kind = ScriptKind::Keys;
             e.paced = true;
         } else if (e.verb == "down" || e.verb == "up") {
             if (nargs != 1) return fail(e.verb + " takes one key name");
             const auto k = KeyByName(e.args[0]);
             if (!k) return fail("unknown key '" + e.args[0] + "'");
             e.scans = e.verb == "down" ? MakeBytes(*k) : BreakBytes(*k);
+            e.kind = ScriptKind::Keys;
             e.paced = true;
         } else if (e.verb == "scan") {
             if (nargs == 0) return fail("scan takes hexadecimal bytes, as in 'scan 1C 9C'");
@@ -91,14 +90,14 @@ bool ParseScript(const std::string& text, const VerbTable& verbs, Script& out, s
                 }
                 e.scans.push_back(uint8_t(std::stoul(b, nullptr, 16)));
             }
+            e.kind = ScriptKind::Keys;
         } else if (e.verb == "type") {
             const size_t at = raw.find("type") + 4;
             std::string body = raw.substr(at);
             while (!body.empty() && (body.front() == ' ' || body.front() == '\t')) body.erase(body.begin());
-            std::string chars;
-            if (!UnescapeText(body, chars)) return fail("bad escape in text (use \\n, \\t, \\\\ or \\\")");
-            for (char c : chars) {
+            for (char c : UnescapeText(body)) {
                 ScriptEvent k = e;
+                k.kind = ScriptKind::Keys;
                 k.verb = "key";
                 k.scans = CharBytes(c);
                 if (k.scans.empty()) return fail("cannot type that character");
@@ -108,8 +107,10 @@ bool ParseScript(const std::string& text, const VerbTable& verbs, Script& out, s
             continue;
         } else if (e.verb == "wait") {
             if (nargs != 1 || !ParseWait(e.args[0], e.delay)) return fail("wait takes a time such as 500ms, 2s or 18ticks");
+            e.kind = ScriptKind::Wait;
         } else if (e.verb == "idle") {
             if (nargs != 0) return fail("idle takes nothing");
+            e.kind = ScriptKind::Idle;
         } else {
             const auto v = verbs.find(e.verb);
             if (v == verbs.end()) return fail("unknown command '" + e.verb + "'");
@@ -127,7 +128,8 @@ std::string ScriptHelp(const VerbTable& verbs) {
         "A script is a timeline, one command a line ('#' starts a comment):\n"
         "  key CHORD          press and release a key: key f1, key shift+tab, key ctrl+alt+f10, key a\n"
         "  down KEY, up KEY   hold a key down or let it go: down lshift ... up lshift\n"
-        "  type TEXT          type the rest of the line (quotes optional; \\n is Enter, \\t Tab)\n"
+        "  type TEXT          type the rest of the line (quotes optional; \\n is Enter, \\t Tab, \\\\ and \\\"\n"
+        "                     themselves; any other backslash is typed as it stands)\n"
         "  scan HH HH ...     send raw scan code bytes (set 1), as in scan e0 48 e0 c8\n"
         "  wait TIME          let virtual time pass: 500ms, 2s, 18ticks\n"
         "  idle               the next command waits until the program waits for input\n";

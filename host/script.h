@@ -9,8 +9,18 @@
 
 namespace host {
 
+// What a script line does, decided once when it is read: the runner looks at the timeline at every
+// poll of the program, so it compares kinds, not words.
+enum class ScriptKind {
+    Keys,   // key, down, up, type, scan: bytes to the keyboard
+    Wait,   // virtual time passes before the next event
+    Idle,   // the next event waits until the program waits for input
+    Verb,   // a command of the VerbTable (screenshot, mouse, media ...)
+};
+
 struct ScriptEvent {
     int line = 0;
+    ScriptKind kind = ScriptKind::Verb;
     std::string verb;
     std::vector<std::string> args;
     std::vector<uint8_t> scans;   // key, down, up, type, scan: the bytes the keyboard sends

@@ -27,6 +27,37 @@ TEST(Script, KeysChordsAndText) {
     EXPECT_FALSE(s.events[8].paced);
 }
 
+// The text typed, as the characters whose keys the script sends.
+std::string Typed(const std::string& line) {
+    Script s;
+    std::string err;
+    EXPECT_TRUE(ParseScript(line, {}, s, err)) << err;
+    std::string typed;
+    for (const auto& e : s.events) {
+        for (char c = 1; c < 127; ++c) {
+            if (!host::CharBytes(c).empty() && host::CharBytes(c) == e.scans) {
+                typed += c;
+                break;
+            }
+        }
+    }
+    return typed;
+}
+
+TEST(Script, TypeTakesItsFourEscapesAndLeavesEveryOtherBackslashAsItStands) {
+    const struct {
+        const char* line;
+        const char* typed;
+    } cases[] = {
+        {"type DIR C:\\GAMES\\*.EXE\\n", "DIR C:\\GAMES\\*.EXE\n"},
+        {"type cd \\", "cd \\"},
+        {"type a\\q\\tb", "a\\q\tb"},
+        {"type \"say \\\"hi\\\"\"", "say \"hi\""},
+        {"type c:\\\\n", "c:\\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Typed(c.line), c.typed) << c.line;
+}
+
 TEST(Script, ErrorsNameTheLine) {
     const struct {
         const char* text;
@@ -36,7 +67,6 @@ TEST(Script, ErrorsNameTheLine) {
         {"wait 10\n", "script line 1: wait takes a time such as 500ms, 2s or 18ticks"},
         {"\n\nscan 1G\n", "script line 3: '1G' is not a hexadecimal byte"},
         {"frobnicate\n", "script line 1: unknown command 'frobnicate'"},
-        {"type a\\q\n", "script line 1: bad escape in text (use \\n, \\t, \\\\ or \\\")"},
         {"idle now\n", "script line 1: idle takes nothing"},
     };
     for (const auto& c : cases) {

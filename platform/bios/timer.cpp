@@ -9,22 +9,43 @@ using machine::Regs;
 
 namespace {
 
-void TimerInterrupt(Machine& pc, Regs&) {
+// The data area after n ticks: the count, the midnight flag and the diskette motor's time-out.
+void CountTicks(Machine& pc, uint64_t n) {
     auto& m = pc.mem;
-    uint32_t ticks = m.Dword(kDataSeg, kTickCount) + 1;
-    if (ticks >= kTicksPerDay) {
-        ticks = 0;
+    const uint32_t ticks = m.Dword(kDataSeg, kTickCount);
+    const uint64_t toMidnight = ticks >= kTicksPerDay ? 1 : kTicksPerDay - ticks;
+    if (n < toMidnight) {
+        m.SetDword(kDataSeg, kTickCount, uint32_t(ticks + n));
+    } else {
+        m.SetDword(kDataSeg, kTickCount, uint32_t((n - toMidnight) % kTicksPerDay));
         m.SetByte(kDataSeg, kMidnight, 1);
     }
-    m.SetDword(kDataSeg, kTickCount, ticks);
     const uint8_t motor = m.Byte(kDataSeg, 0x0040);
     if (motor != 0) {
-        m.SetByte(kDataSeg, 0x0040, uint8_t(motor - 1));
-        if (motor == 1) m.SetByte(kDataSeg, 0x003F, uint8_t(m.Byte(kDataSeg, 0x003F) & 0xF0));
+        m.SetByte(kDataSeg, 0x0040, uint8_t(n < motor ? motor - n : 0));
+        if (n >= motor) m.SetByte(kDataSeg, 0x003F, uint8_t(m.Byte(kDataSeg, 0x003F) & 0xF0));
     }
+}
+
+void TimerInterrupt(Machine& pc, Regs&) {
+    CountTicks(pc, 1);
     Regs user;
     pc.Intr(0x1C, user);
     pc.Out8(0x20, 0x20);
+}
+
+// A vector that leads to a plain IRET: nobody answers that interrupt.
+bool LeadsNowhere(Machine& pc, uint8_t vector) {
+    const machine::FarPtr v = pc.GetVector(vector);
+    return !v.IsNil() && !pc.HasHandler(v) && pc.mem.Read8(v.Linear()) == 0xCF;
+}
+
+// Many ticks at once, when int 08h is this BIOS's own and neither the user tick (1Ch) nor the idle
+// call DOS makes while it waits (28h) is hooked: then nothing but the data area sees them.
+bool QuietTicks(Machine& pc, machine::FarPtr own, uint64_t n) {
+    if (pc.GetVector(0x08) != own || !LeadsNowhere(pc, 0x1C) || !LeadsNowhere(pc, 0x28)) return false;
+    CountTicks(pc, n);
+    return true;
 }
 
 uint8_t Bcd(unsigned v) { return uint8_t(((v / 10) << 4) | (v % 10)); }
@@ -73,7 +94,9 @@ uint32_t HundredthsFromTicks(uint32_t ticks) {
 
 void InstallTimerBios(Machine& pc, uint32_t bootTicks) {
     pc.mem.SetDword(kDataSeg, kTickCount, bootTicks);
-    pc.SetVector(0x08, pc.AddPlatformService("int 08h", [&pc](Regs& r) { TimerInterrupt(pc, r); }));
+    const machine::FarPtr tick = pc.AddPlatformService("int 08h", [&pc](Regs& r) { TimerInterrupt(pc, r); });
+    pc.SetVector(0x08, tick);
+    pc.SetQuietTicks([&pc, tick](uint64_t n) { return QuietTicks(pc, tick, n); });
     pc.SetVector(0x1A, pc.AddPlatformService("int 1Ah", [&pc](Regs& r) { TimeOfDay(pc, r); }));
 }
 

@@ -7,6 +7,7 @@ Pit::Pit(machine::Machine& pc) : pc_(pc), nextIrq0_(machine::kTicksPerIrq0) {
     pc.MapPorts(0x40, 0x43, this);
     pc.MapPorts(0x61, 0x61, this);
     pc.AddTimedDevice(this);
+    pc.SetTickSource(this);
 }
 
 void Pit::Service(uint64_t now) {

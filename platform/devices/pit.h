@@ -24,7 +24,7 @@ public:
     virtual void SpeakerChanged(uint64_t now, double frequency) = 0;
 };
 
-class Pit : public machine::PortDevice, public machine::TimedDevice {
+class Pit : public machine::PortDevice, public machine::TickSource {
 public:
     explicit Pit(machine::Machine& pc);
 
@@ -32,6 +32,8 @@ public:
     void PortWrite(uint16_t port, uint8_t value) override;
     uint64_t NextEvent() const override { return nextIrq0_; }
     void Service(uint64_t now) override;
+    uint64_t TickPeriod() const override { return ch_[0].period; }
+    void PassTicks(uint64_t ticks) override { nextIrq0_ += ticks * ch_[0].period; }
 
     const std::vector<Tone>& Tones() const { return tones_; }
     // Closes a tone still sounding, so the log is complete at the end of a run.

@@ -220,7 +220,29 @@ void Machine::Delay(uint64_t nanoseconds) {
 
 void Machine::Idle() { Elapse(idleQuantum); }
 
+// A program blocked for input until a host event wakes it sees nothing but the timer's ticks in
+// between. When only the platform answers them, all the ticks before that event pass at once and
+// the program wakes at the last of them, as it would have stepping through each; a program that
+// polls, or hooks the tick, still steps through every one.
+bool Machine::PassQuietTicks() {
+    if (ticks_ == nullptr || !quietTicks_ || host_ == nullptr || !interruptsOn_ || !pic.Clear(0)) return false;
+    uint64_t other = host_->NextDue(now_);
+    for (const TimedDevice* d : timed_) {
+        if (d != ticks_) other = std::min(other, d->NextEvent());
+    }
+    const uint64_t first = ticks_->NextEvent(), period = ticks_->TickPeriod();
+    // A timer faster than a program's own wait loop would tick inside the loop, not here.
+    if (other == UINT64_MAX || first <= now_ || first >= other || period <= 4 * idleQuantum) return false;
+    const uint64_t count = (other - 1 - first) / period + 1;   // the ticks before `other`
+    if (count < 2 || !quietTicks_(count)) return false;
+    ticks_->PassTicks(count);
+    now_ = first + (count - 1) * period;
+    host_->Sync(*this);
+    return true;
+}
+
 void Machine::WaitForEvent() {
+    if (PassQuietTicks()) return;
     uint64_t next = UINT64_MAX;
     for (const TimedDevice* d : timed_) next = std::min(next, d->NextEvent());
     if (host_ != nullptr) next = std::min(next, host_->NextDue(now_));

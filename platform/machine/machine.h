@@ -50,6 +50,19 @@ public:
     virtual void Service(uint64_t now) = 0;
 };
 
+// The timer: a device whose events are one interrupt every period. While a program is blocked
+// and only the platform's own handlers answer that interrupt, whole periods can pass at once.
+class TickSource : public TimedDevice {
+public:
+    virtual uint64_t TickPeriod() const = 0;
+    // Moves the schedule on by `ticks` periods, as if each had been raised and answered.
+    virtual void PassTicks(uint64_t ticks) = 0;
+};
+
+// Applies the effect of `ticks` timer interrupts at once; false when it cannot (a program hooks
+// what the ticks reach), and then every tick is delivered one by one.
+using QuietTicks = std::function<bool(uint64_t ticks)>;
+
 // Why the program reached a safe point where it waits.
 enum class WaitKind {
     Poll,       // it looked for input and found none (int 16h 01h, a mouse read)
@@ -77,6 +90,8 @@ public:
     int Deliverable() const;
     void Acknowledge(int irq);
     bool InService(int irq) const { return (isr_ >> irq) & 1; }
+    // Nothing requested or in service, and the IRQ unmasked: its next request is taken at once.
+    bool Clear(int irq) const { return irr_ == 0 && isr_ == 0 && ((imr_ >> irq) & 1) == 0; }
     bool Pending(int irq) const { return (irr_ >> irq) & 1; }
     uint8_t PortRead(uint16_t port) override;
     void PortWrite(uint16_t port, uint8_t value) override;
@@ -128,6 +143,8 @@ public:
     uint64_t Now() const { return now_; }
     void SetNow(uint64_t t) { now_ = t; }
     void AddTimedDevice(TimedDevice* d) { timed_.push_back(d); }
+    void SetTickSource(TickSource* t) { ticks_ = t; }
+    void SetQuietTicks(QuietTicks q) { quietTicks_ = std::move(q); }
     // Advance virtual time by dt PIT clocks, delivering interrupts on the way.
     void Elapse(uint64_t dt);
     // Counted delay loops: a time in nanoseconds.
@@ -171,10 +188,13 @@ private:
     };
     void Invoke(uint32_t linear, uint8_t vector, Regs& r);
     void DeliverHardware();
+    bool PassQuietTicks();
 
     std::unordered_map<uint32_t, std::shared_ptr<const Callback>> callbacks_;
     std::vector<PortDevice*> ports_;
     std::vector<TimedDevice*> timed_;
+    TickSource* ticks_ = nullptr;
+    QuietTicks quietTicks_;
     HostLink* host_ = nullptr;
     uint64_t now_ = 0;
     uint64_t delayRemainderNs_ = 0;
