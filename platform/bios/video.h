@@ -13,7 +13,7 @@ constexpr uint16_t kVideoMode = 0x0049, kColumns = 0x004A, kPageSize = 0x004C, k
                    kCursorPositions = 0x0050, kCursorType = 0x0060, kActivePage = 0x0062, kCrtcBase = 0x0063,
                    kCgaModeValue = 0x0065, kCgaPaletteValue = 0x0066, kRowsMinusOne = 0x0084,
                    kCharHeight = 0x0085, kEgaInfo = 0x0087, kEgaSwitches = 0x0088, kVgaFlags = 0x0089,
-                   kDccIndex = 0x008A;
+                   kDccIndex = 0x008A, kSavePointer = 0x00A8;
 
 // Sets the adapter's power-on mode (3, or 7 on the MDA), fills the data area and installs int 10h
 // (and the font pointers 1Fh and 43h where an EGA or VGA BIOS provides them).

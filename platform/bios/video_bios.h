@@ -1,6 +1,7 @@
 // platform/bios/video_bios.h: the pieces of the video BIOS, shared by its source files.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/bios/video.h"
@@ -29,6 +30,21 @@ struct ModeInfo {
 // False when the adapter has no such mode; the BIOS then ignores the mode set.
 bool FindMode(devices::Adapter adapter, uint8_t mode, ModeInfo& out);
 
+// The register values the EGA and VGA BIOS load for a mode: its mode set programs them, and its
+// video parameter table lists them.
+struct SequencerValues {
+    uint8_t clocking = 0, mapMask = 0, memoryMode = 0;
+};
+std::array<uint8_t, 16> PaletteFor(devices::Adapter a, const ModeInfo& m);
+std::array<uint8_t, 9> GraphicsControllerFor(const ModeInfo& m);
+SequencerValues SequencerFor(const ModeInfo& m);
+uint8_t MiscOutputFor(const ModeInfo& m);
+uint8_t AttrModeFor(const ModeInfo& m);
+
+// The EGA and VGA BIOS's tables in the video ROM: the video parameter table, and the save pointer
+// table that 40:A8h leads to (video_tables.cpp).
+void WriteVideoTables(machine::Machine& pc, devices::Adapter a);
+
 // The int 10h services; the BIOS keeps its own state in the data area and in the adapter.
 struct VideoBios {
     VideoBios(machine::Machine& pc, devices::Video& video) : pc_(pc), video_(video) {}
@@ -56,6 +72,7 @@ struct VideoBios {
     void WriteCells(machine::Regs& r, bool withAttribute);
     void Teletype(uint8_t ch, uint8_t page, uint8_t colour);
     void WriteString(machine::Regs& r);
+    uint32_t DotAddress(const ModeInfo& m, uint16_t x, uint16_t y, int& shift) const;
     void WritePixel(machine::Regs& r);
     void ReadPixel(machine::Regs& r);
     void Beep();
@@ -90,5 +107,6 @@ struct VideoBios {
 // Font tables in the video BIOS ROM: where the EGA/VGA BIOS keeps its character sets.
 constexpr uint16_t kVideoRomSeg = 0xC000;
 constexpr uint16_t kFont8x8Off = 0x1000, kFont8x14Off = 0x1800, kFont8x16Off = 0x2600, kStaticTableOff = 0x0F00;
+constexpr uint16_t kSavePointerOff = 0x0080, kParameterTableOff = 0x0100;
 
 }  // namespace bios

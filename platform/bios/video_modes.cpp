@@ -116,6 +116,9 @@ bool FindMode(Adapter a, uint8_t mode, ModeInfo& out) {
     }
     const uint32_t memory = m.layout == Layout::Planar ? 0x10000 : VideoMemory(a, m);
     m.pages = uint8_t(std::clamp<uint32_t>(memory / m.pageSize, 1, 8));
+    // The CGA graphics modes have one page on every adapter, as IBM's mode tables give them:
+    // the EGA, MCGA and VGA BIOS keep the CGA's 16 KB layout, though 32 KB lie at B800h.
+    if (m.layout == Layout::Cga2 || m.layout == Layout::Cga4) m.pages = 1;
     out = m;
     return true;
 }
@@ -200,20 +203,49 @@ void VideoBios::ProgramAdapter(const ModeInfo& m) {
     LoadPalette(m);
 }
 
+std::array<uint8_t, 16> PaletteFor(Adapter a, const ModeInfo& m) {
+    const bool lines200 = m.scanLines == 200;
+    std::array<uint8_t, 16> pal = m.monochrome ? kPaletteMono : (lines200 && m.layout != Layout::Text) ? kPalette200 : kPalette350;
+    if (a == Adapter::Ega && lines200 && m.layout == Layout::Text) pal = kPalette200;
+    if (m.mode == 4 || m.mode == 5) pal[1] = 0x13, pal[2] = 0x15, pal[3] = 0x17;
+    if (m.mode == 6) std::fill(pal.begin() + 1, pal.end(), uint8_t(0x17));
+    return pal;
+}
+
+std::array<uint8_t, 9> GraphicsControllerFor(const ModeInfo& m) {
+    const bool text = m.layout == Layout::Text, planar = m.layout == Layout::Planar;
+    const uint8_t misc = text ? (m.monochrome ? 0x0A : 0x0E) : planar ? 0x05 : m.mode == 6 ? 0x0D : 0x0F;
+    return {0, 0, 0, 0, 0, uint8_t(text ? 0x10 : m.mode == 4 || m.mode == 5 ? 0x30 : 0x00), misc,
+            uint8_t(planar ? 0x0F : 0x00), 0xFF};
+}
+
+SequencerValues SequencerFor(const ModeInfo& m) {
+    const bool text = m.layout == Layout::Text, planar = m.layout == Layout::Planar;
+    SequencerValues v;
+    v.clocking = uint8_t((m.cellWidth == 9 ? 0x00 : 0x01) | (m.width == 320 ? 0x08 : 0x00));
+    v.mapMask = text ? 0x03 : m.mode == 6 ? 0x01 : planar ? 0x0F : 0x03;
+    v.memoryMode = planar ? 0x06 : 0x02;
+    return v;
+}
+
+uint8_t MiscOutputFor(const ModeInfo& m) { return m.monochrome ? 0x66 : 0x63; }
+
+uint8_t AttrModeFor(const ModeInfo& m) {
+    if (m.layout != Layout::Text) return 0x01;
+    return uint8_t((m.monochrome ? 0x0A : 0x08) | (m.cellWidth == 9 ? 0x04 : 0));
+}
+
 void VideoBios::ProgramEgaRegisters(const ModeInfo& m) {
     using namespace devices;
     EgaMemory& e = video_.ega;
-    const bool text = m.layout == Layout::Text, planar = m.layout == Layout::Planar;
-    e.SetSeq(kSeqMapMask, text ? 0x03 : m.mode == 6 ? 0x01 : planar ? 0x0F : 0x03);
-    e.SetSeq(kSeqMemoryMode, planar ? 0x06 : 0x02);
-    const uint8_t misc = text ? (m.monochrome ? 0x0A : 0x0E) : planar ? 0x05 : m.mode == 6 ? 0x0D : 0x0F;
-    const std::array<uint8_t, 9> gc = {0, 0, 0, 0, 0, uint8_t(text ? 0x10 : m.mode == 4 || m.mode == 5 ? 0x30 : 0x00), misc,
-                                       uint8_t(planar ? 0x0F : 0x00), 0xFF};
+    const SequencerValues seq = SequencerFor(m);
+    e.SetSeq(kSeqMapMask, seq.mapMask);
+    e.SetSeq(kSeqMemoryMode, seq.memoryMode);
+    const std::array<uint8_t, 9> gc = GraphicsControllerFor(m);
     for (uint8_t i = 0; i < gc.size(); ++i) e.SetGc(i, gc[i]);
-    video_.SetMiscOutput(m.monochrome ? 0x66 : 0x63);
+    video_.SetMiscOutput(MiscOutputFor(m));
     video_.SetCrtc(kCrtcUnderline, m.monochrome ? 0x0D : 0x1F);
-    const uint8_t attrMode = text ? uint8_t((m.monochrome ? 0x0A : 0x08) | (m.cellWidth == 9 ? 0x04 : 0)) : 0x01;
-    video_.SetAttr(kAttrMode, attrMode);
+    video_.SetAttr(kAttrMode, AttrModeFor(m));
     video_.SetAttr(kAttrOverscan, 0);
     video_.SetAttr(kAttrPlaneEnable, 0x0F);
     video_.SetAttr(kAttrColorSelect, 0);
@@ -227,10 +259,7 @@ void VideoBios::LoadPalette(const ModeInfo& m) {
         return;
     }
     if (!devices::IsEgaClass(a)) return;
-    std::array<uint8_t, 16> pal = m.monochrome ? kPaletteMono : (lines200 && m.layout != Layout::Text) ? kPalette200 : kPalette350;
-    if (a == Adapter::Ega && lines200 && m.layout == Layout::Text) pal = kPalette200;
-    if (m.mode == 4 || m.mode == 5) pal[1] = 0x13, pal[2] = 0x15, pal[3] = 0x17;
-    if (m.mode == 6) std::fill(pal.begin() + 1, pal.end(), uint8_t(0x17));
+    const std::array<uint8_t, 16> pal = PaletteFor(a, m);
     for (uint8_t i = 0; i < 16; ++i) video_.SetAttr(i, pal[i]);
     if (a == Adapter::Vga) {
         for (int i = 0; i < 64; ++i) video_.SetDac(i, DacForEgaValue(i, lines200 && m.layout != Layout::Text));

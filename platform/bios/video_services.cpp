@@ -225,6 +225,7 @@ void InstallVideoBios(machine::Machine& pc, devices::Video& video) {
     mem.SetWord(kDataSeg, kEquipment, equipment);
     if (devices::IsEgaClass(video.adapter())) {
         bios->WriteRomFonts();
+        WriteVideoTables(pc, video.adapter());
         if (video.adapter() == Adapter::Vga) WriteStaticTable(pc);
     }
     bios->SetMode(mono ? 0x07 : 0x03);

@@ -15,7 +15,7 @@ using machine::Regs;
 
 namespace {
 
-uint32_t CgaRow(int y) { return uint32_t((y & 1) * 0x2000 + (y >> 1) * 80); }
+uint16_t CgaRow(int y) { return uint16_t((y & 1) * 0x2000 + (y >> 1) * 80); }
 
 // Eight pixels of one glyph line in the 320x200 mode: two bits each, colour c for a set dot.
 uint16_t Widen(uint8_t bits, uint8_t c) {
@@ -283,15 +283,28 @@ void VideoBios::WriteString(Regs& r) {
     if ((r.AL() & 1) == 0) SetCursorPosition(page, savedRow, savedCol);
 }
 
+// AH=0Ch/0Dh. The BIOS checks no range: the dot's address is worked out in the segment's 16 bits
+// and used, so a dot below the screen lands in a bank's unused bytes (CGA modes) or further on
+// in the planes, and 0Dh answers with whatever it read there.
+uint32_t VideoBios::DotAddress(const ModeInfo& m, uint16_t x, uint16_t y, int& shift) const {
+    if (m.layout == Layout::Planar) {
+        shift = 7 - (x & 7);
+        return uint16_t(pc_.mem.Word(kDataSeg, kPageStart) + y * (m.width / 8) + x / 8);
+    }
+    const bool two = m.layout == Layout::Cga2;
+    shift = two ? 7 - (x & 7) : 6 - 2 * (x & 3);
+    return machine::Memory::Lin(m.segment, uint16_t(CgaRow(y) + (two ? x / 8 : x / 4)));
+}
+
 void VideoBios::WritePixel(Regs& r) {
     ModeInfo m;
-    if (!Current(m) || m.layout == Layout::Text || r.cx >= m.width || r.dx >= m.scanLines) return;
+    if (!Current(m) || m.layout == Layout::Text) return;
     const uint8_t colour = r.AL();
     const bool xorDraw = (colour & 0x80) != 0;
-    const int x = r.cx, y = r.dx;
+    int shift = 0;
+    const uint32_t at = DotAddress(m, r.cx, r.dx, shift);
     if (m.layout == Layout::Planar) {
-        const uint32_t at = (pc_.mem.Word(kDataSeg, kPageStart) + uint32_t(y * (m.width / 8) + x / 8)) & 0xFFFF;
-        const uint8_t bit = uint8_t(0x80 >> (x & 7));
+        const uint8_t bit = uint8_t(1 << shift);
         for (int p = 0; p < 4; ++p) {
             uint8_t& b = video_.ega.Plane(p)[at];
             const bool on = ((colour >> p) & 1) != 0;
@@ -300,8 +313,6 @@ void VideoBios::WritePixel(Regs& r) {
         return;
     }
     const bool two = m.layout == Layout::Cga2;
-    const uint32_t at = machine::Memory::Lin(m.segment, 0) + CgaRow(y) + uint32_t(two ? x / 8 : x / 4);
-    const int shift = two ? 7 - (x & 7) : 6 - 2 * (x & 3);
     const uint8_t mask = uint8_t((two ? 1 : 3) << shift), value = uint8_t(((colour & (two ? 1 : 3)) << shift));
     const uint8_t old = pc_.mem.Read8(at);
     pc_.mem.Write8(at, xorDraw ? uint8_t(old ^ value) : uint8_t((old & ~mask) | value));
@@ -309,16 +320,15 @@ void VideoBios::WritePixel(Regs& r) {
 
 void VideoBios::ReadPixel(Regs& r) {
     ModeInfo m;
-    if (!Current(m) || m.layout == Layout::Text || r.cx >= m.width || r.dx >= m.scanLines) return;
-    const int x = r.cx, y = r.dx;
+    if (!Current(m) || m.layout == Layout::Text) return;
+    int shift = 0;
+    const uint32_t at = DotAddress(m, r.cx, r.dx, shift);
     if (m.layout == Layout::Planar) {
-        const uint32_t at = pc_.mem.Word(kDataSeg, kPageStart) + uint32_t(y * (m.width / 8) + x / 8);
-        r.SetAL(video_.ega.PixelColour(at, 7 - (x & 7)));
+        r.SetAL(video_.ega.PixelColour(at, shift));
         return;
     }
-    const bool two = m.layout == Layout::Cga2;
-    const uint8_t b = pc_.mem.Read8(machine::Memory::Lin(m.segment, 0) + CgaRow(y) + uint32_t(two ? x / 8 : x / 4));
-    r.SetAL(two ? uint8_t((b >> (7 - (x & 7))) & 1) : uint8_t((b >> (6 - 2 * (x & 3))) & 3));
+    const uint8_t b = pc_.mem.Read8(at);
+    r.SetAL(m.layout == Layout::Cga2 ? uint8_t((b >> shift) & 1) : uint8_t((b >> shift) & 3));
 }
 
 // The BIOS bell: 896 Hz (divisor 533h) for half a second through the speaker.

@@ -144,6 +144,7 @@ TEST(VideoBios, ModesEachAdapterHas) {
         {Adapter::Mda, 0x03, false}, {Adapter::Mda, 0x07, true},  {Adapter::Cga, 0x06, true},
         {Adapter::Cga, 0x07, false}, {Adapter::Cga, 0x0D, false}, {Adapter::Mcga, 0x04, true},
         {Adapter::Mcga, 0x0E, false}, {Adapter::Ega, 0x0D, true}, {Adapter::Ega, 0x0E, true},
+        {Adapter::Ega, 0x07, false},  // the EGA is on a colour display
         {Adapter::Ega, 0x12, false}, {Adapter::Vga, 0x07, true},  {Adapter::Vga, 0x12, true},
     };
     for (const Case& c : cases) {
@@ -330,6 +331,144 @@ TEST(VideoBios, CgaPaletteAndColourRegister) {
     EXPECT_EQ(ega.video.Attr(3), 0x16);
     ega.Int10(0x1000, 0x3F05);
     EXPECT_EQ(ega.video.Attr(5), 0x3F);
+}
+
+// The save pointer table at 40:A8h: its first pointer leads to the parameter table, whose entry
+// for a mode holds the data-area values and the registers that the mode set loads.
+struct ParameterCase {
+    Adapter adapter;
+    uint8_t mode;
+    size_t entry;   // the entry for the adapter's line count
+    uint8_t columns, rowsMinusOne, charHeight;
+    uint16_t pageSize;
+};
+
+const ParameterCase kParameterCases[] = {
+    {Adapter::Ega, 0x03, 22, 80, 24, 14, 0x1000}, {Adapter::Ega, 0x01, 20, 40, 24, 14, 0x0800},
+    {Adapter::Ega, 0x06, 6, 80, 24, 8, 0x4000},   {Adapter::Ega, 0x0E, 14, 80, 24, 8, 0x4000},
+    {Adapter::Ega, 0x10, 18, 80, 24, 14, 0x8000}, {Adapter::Vga, 0x03, 24, 80, 24, 16, 0x1000},
+    {Adapter::Vga, 0x07, 25, 80, 24, 16, 0x1000}, {Adapter::Vga, 0x04, 4, 40, 24, 8, 0x4000},
+    {Adapter::Vga, 0x0D, 13, 40, 24, 8, 0x2000},  {Adapter::Vga, 0x12, 27, 80, 29, 16, 0xA000},
+};
+
+TEST(VideoBios, SavePointerLeadsToTheParameterTable) {
+    for (const ParameterCase& c : kParameterCases) {
+        VideoPc v(c.adapter);
+        const std::string what = std::string(devices::AdapterName(c.adapter)) + " mode " + std::to_string(c.mode);
+        const machine::FarPtr save{v.DataWord(bios::kSavePointer), v.DataWord(bios::kSavePointer + 2)};
+        ASSERT_NE(save.seg, 0) << what;
+        const machine::FarPtr table{v.pc.mem.Word(save), v.pc.mem.Word(save + 2)};
+        ASSERT_NE(table.seg, 0) << what;
+        const machine::FarPtr e = table + uint16_t(c.entry * 64);
+        EXPECT_EQ(v.pc.mem.Byte(e), c.columns) << what;
+        EXPECT_EQ(v.pc.mem.Byte(e + 1), c.rowsMinusOne) << what;
+        EXPECT_EQ(v.pc.mem.Byte(e + 2), c.charHeight) << what;
+        EXPECT_EQ(v.pc.mem.Word(e + 3), c.pageSize) << what;
+        v.Int10(c.mode);
+        EXPECT_EQ(v.pc.mem.Byte(e), v.DataWord(bios::kColumns)) << what;
+        EXPECT_EQ(v.pc.mem.Word(e + 3), v.DataWord(bios::kPageSize)) << what;
+        EXPECT_EQ(v.pc.mem.Byte(e + 6), v.video.ega.Seq(devices::kSeqMapMask)) << what;
+        EXPECT_EQ(v.pc.mem.Byte(e + 8), v.video.ega.Seq(devices::kSeqMemoryMode)) << what;
+        for (uint8_t i = 0; i < 16; ++i) EXPECT_EQ(v.pc.mem.Byte(e + uint16_t(35 + i)), v.video.Attr(i)) << what << " palette " << int(i);
+        EXPECT_EQ(v.pc.mem.Byte(e + 51), v.video.Attr(devices::kAttrMode)) << what;
+        for (uint8_t i = 0; i < 9; ++i) EXPECT_EQ(v.pc.mem.Byte(e + uint16_t(55 + i)), v.video.ega.Gc(i)) << what << " GC " << int(i);
+    }
+    for (Adapter a : {Adapter::Mda, Adapter::Cga, Adapter::Mcga}) {
+        VideoPc v(a);
+        EXPECT_EQ(v.pc.mem.Dword(machine::FarPtr{bios::kSavePointer, machine::kDataSeg}), 0u) << devices::AdapterName(a);
+    }
+}
+
+// Int 10h 0Ch and 0Dh check no range: an address off the screen is worked out and used.
+struct OffScreenDot {
+    Adapter adapter;
+    uint8_t mode;
+    uint16_t x, y;
+    uint8_t colour;
+    uint16_t offset;   // in B800h, or in the planes
+    uint8_t bits;      // what the byte holds afterwards (plane 0 in the planar modes)
+};
+
+const OffScreenDot kOffScreenDots[] = {
+    {Adapter::Cga, 6, 0, 200, 1, 0x1F40, 0x80},    // the even bank's unused bytes
+    {Adapter::Cga, 6, 9, 201, 1, 0x3F41, 0x40},    // the odd bank's
+    {Adapter::Cga, 4, 3, 203, 3, 0x3F90, 0x03},
+    {Adapter::Vga, 6, 640, 0, 1, 0x0050, 0x80},    // past the right edge: the next row pair
+    {Adapter::Ega, 0x0E, 0, 200, 5, 16000, 0x80},  // past the last row, in the planes
+    {Adapter::Vga, 0x0D, 2, 250, 1, 10000, 0x20},
+};
+
+TEST(VideoBios, DotsOffTheScreenAreWrittenAndReadWhereTheyLand) {
+    for (const OffScreenDot& c : kOffScreenDots) {
+        VideoPc v(c.adapter);
+        v.Int10(c.mode);
+        const std::string what = std::to_string(c.mode) + " at " + std::to_string(c.x) + "," + std::to_string(c.y);
+        v.Int10(uint16_t(0x0C00 | c.colour), 0, c.x, c.y);
+        const bool planar = c.mode >= 0x0D;
+        const uint8_t got = planar ? v.video.ega.Plane(0)[c.offset] : v.pc.mem.Byte(0xB800, c.offset);
+        EXPECT_EQ(got, c.bits) << what;
+        EXPECT_EQ(v.Int10(0x0D00, 0, c.x, c.y).AL(), c.colour) << what;
+    }
+}
+
+// The CGA graphics modes have one page on every adapter; the others as many as fit their memory.
+TEST(VideoBios, PagesOfEachMode) {
+    struct Case {
+        Adapter adapter;
+        uint8_t mode, pages;
+    };
+    const Case cases[] = {{Adapter::Vga, 4, 1},    {Adapter::Vga, 5, 1},    {Adapter::Vga, 6, 1},
+                          {Adapter::Ega, 6, 1},    {Adapter::Mcga, 4, 1},   {Adapter::Cga, 6, 1},
+                          {Adapter::Vga, 3, 8},    {Adapter::Vga, 1, 8},    {Adapter::Cga, 3, 4},
+                          {Adapter::Vga, 0x0D, 8}, {Adapter::Vga, 0x0E, 4}, {Adapter::Vga, 0x10, 2},
+                          {Adapter::Vga, 0x12, 1}};
+    for (const Case& c : cases) {
+        VideoPc v(c.adapter);
+        const std::string what = std::string(devices::AdapterName(c.adapter)) + " mode " + std::to_string(c.mode);
+        v.Int10(c.mode);
+        if (c.adapter == Adapter::Vga) {
+            machine::Regs r;
+            r.ax = 0x1B00;
+            r.es = 0x2000;
+            v.pc.Intr(0x10, r);
+            EXPECT_EQ(v.pc.mem.Byte(0x2000, 0x29), c.pages) << what;
+        }
+        v.Int10(uint16_t(0x0500 | (c.pages - 1)));
+        EXPECT_EQ(v.Data(bios::kActivePage), c.pages - 1) << what;
+        v.Int10(0x0500);
+        v.Int10(uint16_t(0x0500 | c.pages));   // one page too many is ignored
+        EXPECT_EQ(v.Data(bios::kActivePage), 0) << what;
+    }
+}
+
+// The 40-column modes: the data area and 0Fh say 40, pages are their size, teletype wraps at 40.
+TEST(VideoBios, FortyColumnModes) {
+    struct Case {
+        Adapter adapter;
+        uint8_t mode;
+        uint16_t pageSize;
+    };
+    const Case cases[] = {{Adapter::Cga, 0, 0x0800}, {Adapter::Cga, 1, 0x0800}, {Adapter::Cga, 4, 0x4000},
+                          {Adapter::Cga, 5, 0x4000}, {Adapter::Ega, 1, 0x0800}, {Adapter::Vga, 0, 0x0800},
+                          {Adapter::Vga, 5, 0x4000}, {Adapter::Mcga, 4, 0x4000}};
+    for (const Case& c : cases) {
+        VideoPc v(c.adapter);
+        const std::string what = std::string(devices::AdapterName(c.adapter)) + " mode " + std::to_string(c.mode);
+        v.Int10(c.mode);
+        EXPECT_EQ(v.DataWord(bios::kColumns), 40) << what;
+        EXPECT_EQ(v.Int10(0x0F00).AH(), 40) << what;
+        EXPECT_EQ(v.DataWord(bios::kPageSize), c.pageSize) << what;
+        v.Int10(0x0200, 0, 0, 0x0026);   // row 0, column 38
+        for (char ch : std::string("abc")) v.Int10(uint16_t(0x0E00 | uint8_t(ch)), 0x0003);
+        EXPECT_EQ(v.Int10(0x0300).dx, 0x0101) << what;
+        v.Int10(0x0200, 0, 0, 0x0100);
+        EXPECT_EQ(v.Int10(0x0800).AL(), 'c') << what;
+        v.Int10(0x0200, 0, 0, 0x0027);
+        EXPECT_EQ(v.Int10(0x0800).AL(), 'b') << what;
+        if (c.mode <= 1) {
+            EXPECT_EQ(v.pc.mem.Byte(0xB800, 80), 'c') << what;   // row 1 starts 40 cells in
+        }
+    }
 }
 
 }  // namespace
