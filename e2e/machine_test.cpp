@@ -244,6 +244,21 @@ TEST(Keyboard, LocksAndHeldShiftsShowInTheFlagsAndTheKeypad) {
               "011B 0080\n");
 }
 
+// Caps Lock held down repeats its make code: it toggles once. It shifts letters only: digits and
+// punctuation stay as they are, and Shift still gives their upper marks.
+TEST(Keyboard, CapsLockHeldTogglesOnceAndShiftsOnlyLetters) {
+    e2e::TestMachine m({{"KEYS", KeysMain}});
+    const std::string script =
+        "scan 3a 3a ba\nkey a\nkey 1\nkey shift+1\nkey minus\nkey lbracket\nkey semicolon\n"
+        "key shift+semicolon\nkey shift+a\nkey esc\n";
+    ASSERT_EQ(m.Run("KEYS", {}, script), 0) << m.Message();
+    const std::string out = m.Output();
+    std::string words;
+    for (size_t at = 0; at + 10 <= out.size(); at += 10) words += out.substr(at, 4) + " ";
+    EXPECT_EQ(words, "1E41 0231 0221 0C2D 1A5B 273B 273A 1E61 011B ");
+    EXPECT_EQ(out.substr(5, 4), "0040");   // Caps Lock on, and no longer held
+}
+
 // Records what a hooked int 09h sees before the BIOS handler takes the key.
 struct Peek {
     FarPtr old;

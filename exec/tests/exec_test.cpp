@@ -157,6 +157,12 @@ std::vector<Case> Cases() {
              return std::vector<int>{ExecDeptReturn(pc), ExecFunReturn(pc), ExecGetSubEntry(pc)};
          }),
          {1, 0, 2}, {0x02, 0, 0, 0, 0, 0, 0x08, 0, 0, 0}},
+        {"dept entry above 15 keeps its low nibble", {0xF0, 0xAB, 0, 0, 0, 0, 0, 0, 0, 0},
+         After([](Machine& pc) {
+             ExecSetDeptReturn(pc, 0x1A7);
+             return std::vector<int>{ExecDeptReturn(pc), ExecFunReturn(pc), ExecGetSubEntry(pc)};
+         }),
+         {1, 0, 7}, {0x07, 0, 0, 0, 0, 0, 0x08, 0, 0, 0}},
         {"every flag read through its own bit", {0, 0, 0, 0, 0, 0, 0xB9, 0, 3, 2},
          After([](Machine& pc) {
              return std::vector<int>{ExecAdsWanted(pc),     ExecSoundAllowed(pc), ExecMouseAllowed(pc),

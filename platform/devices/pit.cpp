@@ -17,9 +17,20 @@ void Pit::Service(uint64_t now) {
     }
 }
 
+// The count `elapsed` clocks after the counter was loaded. Modes 2 and 3 reload it every period;
+// mode 3 counts down by two, once for each half of its square wave (an odd count spends one clock
+// more on the high half: its first step is 1 there and 3 on the low half). The one-shot modes run
+// down through 0 and on from FFFFh.
 uint16_t Pit::Count(const Channel& c) const {
-    const uint64_t elapsed = (pc_.Now() - c.base) % c.period;
-    return uint16_t(c.period - elapsed);
+    const uint64_t elapsed = pc_.Now() - c.base;
+    const uint64_t n = c.period;
+    const uint8_t mode = c.mode >= 6 ? uint8_t(c.mode - 4) : c.mode;
+    if (mode == 2) return uint16_t(n - elapsed % n);
+    if (mode != 3) return uint16_t(n - elapsed);
+    if (n % 2 == 0) return uint16_t(n - 2 * (elapsed % (n / 2)));
+    const uint64_t p = elapsed % n, high = (n + 1) / 2;
+    if (p == 0 || p == high) return uint16_t(n);
+    return uint16_t(p < high ? n - 1 - 2 * (p - 1) : n - 3 - 2 * (p - high - 1));
 }
 
 uint8_t Pit::PortRead(uint16_t port) {
@@ -86,7 +97,8 @@ void Pit::PortWrite(uint16_t port, uint8_t value) {
     if (index == 3) return;  // read-back command: not used by these programs
     Channel& c = ch_[index];
     const uint8_t access = (value >> 4) & 3;
-    if (access == 0) {  // counter latch
+    if (access == 0) {  // counter latch; a second one before the count is read is ignored
+        if (c.latched) return;
         c.latch = Count(c);
         c.latched = true;
         c.readHigh = false;
@@ -94,6 +106,7 @@ void Pit::PortWrite(uint16_t port, uint8_t value) {
     }
     c.access = access;
     c.mode = (value >> 1) & 7;
+    c.latched = false;
     c.writeHigh = false;
     c.readHigh = false;
 }
