@@ -219,7 +219,7 @@ protected:
         machine->Dir().Write("longhostname.txt", "not for DOS");
         fs::create_symlink("/etc/hostname", machine->IssueDir() / "LINK.TXT");
         uint16_t largest = 0;
-        ASSERT_EQ(machine->Pc().dos.Allocate(0x40, scratch, largest), dos::kErrNone);
+        ASSERT_EQ(machine->Pc().dos.arena.Allocate(0x40, machine->Pc().dos.processes.Current(), scratch, largest), dos::kErrNone);
         Regs r;
         r.ax = 0x1A00;
         r.ds = scratch;
@@ -321,7 +321,7 @@ namespace {
 // Writes text to a handle from the test's own buffer; returns AX, or the error with carry.
 uint16_t WriteTo(platform::VirtualPc& vpc, uint16_t handle, const std::string& text, bool& carry) {
     uint16_t seg = 0, largest = 0;
-    vpc.dos.Allocate(uint16_t(text.size() / 16 + 1), seg, largest);
+    vpc.dos.arena.Allocate(uint16_t(text.size() / 16 + 1), vpc.dos.processes.Current(), seg, largest);
     for (size_t i = 0; i < text.size(); ++i) vpc.pc.mem.SetByte(seg, uint16_t(i), uint8_t(text[i]));
     Regs r;
     r.ax = 0x4000;
@@ -329,7 +329,7 @@ uint16_t WriteTo(platform::VirtualPc& vpc, uint16_t handle, const std::string& t
     r.cx = uint16_t(text.size());
     r.ds = seg;
     vpc.pc.Intr(0x21, r);
-    vpc.dos.Free(seg);
+    vpc.dos.arena.Free(seg);
     carry = r.Carry();
     return r.ax;
 }

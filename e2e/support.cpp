@@ -68,6 +68,7 @@ TestMachine::TestMachine(std::vector<machine::ProgramInfo> programs, platform::P
     }
     config.issueDir = dir_.Path().string();
     vpc_ = std::make_unique<platform::VirtualPc>(config, programs_);
+    vpc_->dos.console.onOut = [this](uint8_t c) { output_.push_back(char(c)); };
 }
 
 int TestMachine::Run(const std::string& name, const std::vector<std::string>& args, const std::string& scriptText) {

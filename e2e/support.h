@@ -50,7 +50,7 @@ public:
     int RunPrompt(const std::string& script);
     // What the last run's end said (a fault, a spent script), and standard output so far.
     const std::string& Message() const { return message_; }
-    std::string Output() const { return vpc_->dos.stdoutCapture; }
+    std::string Output() const { return output_; }
 
 private:
     int RunScripted(const std::string& scriptText, const std::function<int(std::string&)>& fn);
@@ -59,6 +59,7 @@ private:
     machine::ProgramTable programs_;
     std::unique_ptr<platform::VirtualPc> vpc_;
     std::string message_;
+    std::string output_;
 };
 
 }  // namespace e2e

@@ -120,7 +120,7 @@ int RunSession(const Options& o, const std::string& defaultIssueDir, const machi
     ScriptRunner runner(vpc, std::move(script), verbs);
     vpc.pc.SetHost(window ? window.get() : static_cast<machine::HostLink*>(&runner));
     // The console's control characters act on the terminal; the rest are the code page's glyphs.
-    vpc.dos.onConsoleOut = [](uint8_t c) {
+    vpc.dos.console.onOut = [](uint8_t c) {
         if (c == '\r' || c == 0x07) return;
         if (c == '\n' || c == '\t' || c == '\b') std::cout << char(c);
         else std::cout << Cp437ToUtf8(c);

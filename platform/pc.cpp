@@ -19,7 +19,7 @@ VirtualPc::VirtualPc(const PcConfig& cfg, const machine::ProgramTable& programs)
     dos.fs.MapDrive('C', cfg.issueDir);
     for (const auto& [letter, dir] : cfg.drives) dos.fs.MapDrive(letter, dir);
     SetUpStorage(*this, cfg.storage);
-    dos.SetDate(cfg.year, cfg.month, cfg.day);
+    dos.clock.SetDate(cfg.year, cfg.month, cfg.day);
     dos.Install();
 }
 

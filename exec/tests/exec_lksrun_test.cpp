@@ -71,6 +71,8 @@ TEST(ExecUnderLksrun, MenuAndProgramMeetThroughTheExecutive) {
     Machine pc;
     bios::InstallCoreBios(pc, 0);
     dos::Dos d(pc, table);
+    std::string output;
+    d.console.onOut = [&output](uint8_t c) { output.push_back(char(c)); };
     d.fs.MapDrive('C', root);
     d.Install();
     lksrun::ExecutiveOptions options;
@@ -80,7 +82,7 @@ TEST(ExecUnderLksrun, MenuAndProgramMeetThroughTheExecutive) {
     const lksrun::ExecutiveResult r = lksrun::RunExecutive(pc, d, table, options);
     fs::remove_all(root);
     EXPECT_EQ(r.status, 0) << r.message;
-    EXPECT_EQ(d.stdoutCapture,
+    EXPECT_EQ(output,
               "menu welcome=1 fun=0 entry=0 sel=5 floppies=2\n"
               "game type=2 colour=10 sound=0 mouse=1 issue=6 title=Knots\n"
               "menu welcome=0 fun=1 entry=3 sel=4 floppies=2\n");

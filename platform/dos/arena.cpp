@@ -1,4 +1,8 @@
-// platform/dos/arena.cpp: the memory arena: memory control blocks from the first MCB to 640 KB.
+// platform/dos/arena.cpp: the memory arena, and its functions of int 21h (48h-4Ah).
+#include "platform/dos/arena.h"
+
+#include <algorithm>
+
 #include "platform/dos/dos.h"
 
 namespace dos {
@@ -51,8 +55,14 @@ void Split(machine::Memory& m, Mcb& b, uint16_t paras) {
 
 }  // namespace
 
-DosError Dos::Allocate(uint16_t paras, uint16_t& seg, uint16_t& largest) {
-    auto& m = pc_.mem;
+void Arena::Init() {
+    m_.SetByte(kFirstMcb, 0, 'Z');
+    m_.SetWord(kFirstMcb, 1, 0);
+    m_.SetWord(kFirstMcb, 3, uint16_t(kArenaEnd - kFirstMcb - 1));
+}
+
+DosError Arena::Allocate(uint16_t paras, uint16_t owner, uint16_t& seg, uint16_t& largest) {
+    auto& m = m_;
     largest = 0;
     uint16_t at = kFirstMcb;
     for (;;) {
@@ -62,7 +72,7 @@ DosError Dos::Allocate(uint16_t paras, uint16_t& seg, uint16_t& largest) {
             Coalesce(m, b);
             if (b.size >= paras) {
                 Split(m, b, paras);
-                b.owner = currentPsp_ != 0 ? currentPsp_ : 8;
+                b.owner = owner != 0 ? owner : 8;
                 WriteMcb(m, b);
                 seg = uint16_t(b.seg + 1);
                 return kErrNone;
@@ -74,14 +84,14 @@ DosError Dos::Allocate(uint16_t paras, uint16_t& seg, uint16_t& largest) {
     }
 }
 
-uint16_t Dos::LargestFree() {
+uint16_t Arena::LargestFree() {
     uint16_t seg, largest;
-    if (Allocate(0xFFFF, seg, largest) == kErrNone) return 0xFFFF;
+    if (Allocate(0xFFFF, 0, seg, largest) == kErrNone) return 0xFFFF;
     return largest;
 }
 
-DosError Dos::Free(uint16_t seg) {
-    auto& m = pc_.mem;
+DosError Arena::Free(uint16_t seg) {
+    auto& m = m_;
     for (uint16_t at = kFirstMcb;;) {
         Mcb b = ReadMcb(m, at);
         if (!Valid(b)) return kErrArenaTrashed;
@@ -95,8 +105,8 @@ DosError Dos::Free(uint16_t seg) {
     }
 }
 
-DosError Dos::Resize(uint16_t seg, uint16_t paras, uint16_t& largest) {
-    auto& m = pc_.mem;
+DosError Arena::Resize(uint16_t seg, uint16_t paras, uint16_t& largest) {
+    auto& m = m_;
     largest = 0;
     for (uint16_t at = kFirstMcb;;) {
         Mcb b = ReadMcb(m, at);
@@ -123,15 +133,15 @@ DosError Dos::Resize(uint16_t seg, uint16_t paras, uint16_t& largest) {
     }
 }
 
-void Dos::SetOwner(uint16_t seg, uint16_t owner, const std::string& name) {
-    auto& m = pc_.mem;
+void Arena::SetOwner(uint16_t seg, uint16_t owner, const std::string& name) {
+    auto& m = m_;
     const uint16_t mcb = uint16_t(seg - 1);
     m.SetWord(mcb, 1, owner);
     for (int i = 0; i < 8; ++i) m.SetByte(mcb, uint16_t(8 + i), i < int(name.size()) ? uint8_t(name[size_t(i)]) : 0);
 }
 
-void Dos::FreeOwnedBy(uint16_t psp) {
-    auto& m = pc_.mem;
+void Arena::FreeOwnedBy(uint16_t psp) {
+    auto& m = m_;
     for (uint16_t at = kFirstMcb;;) {
         Mcb b = ReadMcb(m, at);
         if (!Valid(b)) return;
@@ -142,6 +152,38 @@ void Dos::FreeOwnedBy(uint16_t psp) {
         if (b.type == 'Z') return;
         at = uint16_t(b.seg + 1 + b.size);
     }
+}
+
+namespace {
+
+using machine::Regs;
+
+// 48h: AX the new block, or BX the largest free one.
+void AllocateBlock(Dos& dos, Regs& r) {
+    uint16_t seg = 0, largest = 0;
+    const DosError e = dos.arena.Allocate(r.bx, dos.processes.Current(), seg, largest);
+    if (e == kErrNone) r.ax = seg;
+    else r.bx = largest;
+    Finish(dos, r, e);
+}
+
+// 49h: the block at ES.
+void FreeBlock(Dos& dos, Regs& r) { Finish(dos, r, dos.arena.Free(r.es)); }
+
+// 4Ah: the block at ES to BX paragraphs; BX the most it could have when it cannot grow so far.
+void ResizeBlock(Dos& dos, Regs& r) {
+    uint16_t largest = 0;
+    const DosError e = dos.arena.Resize(r.es, r.bx, largest);
+    if (e == kErrNoMemory) r.bx = largest;
+    Finish(dos, r, e);
+}
+
+}  // namespace
+
+void AddMemoryServices(ServiceTable& t) {
+    t[0x48] = AllocateBlock;
+    t[0x49] = FreeBlock;
+    t[0x4A] = ResizeBlock;
 }
 
 }  // namespace dos

@@ -56,4 +56,11 @@ constexpr DosError CriticalToError(uint8_t code) { return DosError(kErrWriteProt
 // What the front ends and the executive say when a program cannot be started.
 std::string DosErrorText(DosError e);
 
+// What 59h tells of the last error: its class, the suggested action and where it happened.
+struct ErrorInfo {
+    uint16_t code = 0;
+    uint8_t errorClass = 0, action = 0, locus = 0;
+};
+ErrorInfo DescribeError(uint16_t code);
+
 }  // namespace dos

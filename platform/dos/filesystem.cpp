@@ -84,10 +84,6 @@ uint64_t ClustersUsed(const fs::path& dir, uint64_t clusterBytes, int depth) {
 
 }  // namespace
 
-OpenFile::~OpenFile() {
-    if (fd >= 0) ::close(fd);
-}
-
 std::string Upper(std::string s) {
     for (char& c : s) {
         if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');

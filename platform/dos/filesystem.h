@@ -1,4 +1,4 @@
-// platform/dos/filesystem.h: drives on host folders, DOS names and paths, attributes, open files.
+// platform/dos/filesystem.h: drives on host folders, DOS names and paths, attributes.
 #pragma once
 
 #include <array>
@@ -41,23 +41,6 @@ constexpr uint8_t kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04, 
                   kAttrDirectory = 0x10, kAttrArchive = 0x20;
 // The attributes a program may set with 43h.
 constexpr uint8_t kAttrChangeable = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
-
-// An entry of the system file table: an open file or device, shared by duplicated handles.
-struct OpenFile {
-    DeviceKind device = DeviceKind::None;
-    int fd = -1;
-    uint32_t position = 0;
-    uint8_t mode = 0;          // the access and sharing byte of 3Dh
-    int drive = 2;
-    std::string dosPath;
-    std::filesystem::path hostPath;
-    std::filesystem::path mediaFolder;   // the disk the file is on, to notice a swapped diskette
-    int references = 0;
-    bool raw = false;          // IOCTL raw mode on a device
-    bool written = false;      // the directory entry is brought up to date at close
-    std::optional<std::pair<uint16_t, uint16_t>> stamp;   // date and time set with 57h
-    ~OpenFile();
-};
 
 struct Drive {
     bool mapped = false;
@@ -129,9 +112,6 @@ public:
     DiskSpace Space(int index) const;
     // A diskette's root directory holds a fixed number of entries.
     bool RootFull(int index) const;
-
-    // Open file table.
-    std::vector<std::shared_ptr<OpenFile>> table;
 
 private:
     std::array<Drive, 26> drives_;

@@ -1,26 +1,34 @@
-// platform/dos/process.cpp: processes: the root process, EXEC, exit and keep-resident.
+// platform/dos/process.cpp: processes: the root process, EXEC, exit and keep-resident, and their
+// functions of int 21h.
+#include "platform/dos/process.h"
+
 #include <unistd.h>
 
 #include <fcntl.h>
 
+#include <algorithm>
+
 #include "platform/dos/dos.h"
 #include "platform/dos/exe_header.h"
+#include "platform/dos/psp.h"
 
 namespace dos {
 
 using machine::FarPtr;
-using machine::Machine;
+using machine::Memory;
 using machine::Regs;
 
 namespace {
 constexpr uint16_t kRootPspParas = 0x20;
 constexpr uint16_t kMasterEnvParas = 0x20;   // 512 bytes, as COMMAND.COM's default
 constexpr uint32_t kMaxEnvironment = 0x8000;
+constexpr uint16_t kMaxTail = 126;
+constexpr uint8_t kExitAborted = 2, kExitResident = 3;
 
 // Restores the interrupted InDOS count when a program that EXEC started returns or unwinds.
 class InDosSuspend {
 public:
-    InDosSuspend(machine::Memory& m) : m_(m), saved_(m.Byte(kDosDataSeg, kInDosOff)) {
+    explicit InDosSuspend(Memory& m) : m_(m), saved_(m.Byte(kDosDataSeg, kInDosOff)) {
         m_.SetByte(kDosDataSeg, kInDosOff, 0);
     }
     ~InDosSuspend() { m_.SetByte(kDosDataSeg, kInDosOff, saved_); }
@@ -28,56 +36,42 @@ public:
     InDosSuspend& operator=(const InDosSuspend&) = delete;
 
 private:
-    machine::Memory& m_;
+    Memory& m_;
     uint8_t saved_;
 };
 }  // namespace
 
-void Dos::Install(const std::string& comspec) {
-    auto& m = pc_.mem;
-    InstallVectors();
-    m.SetByte(uint16_t(kFirstMcb), 0, 'Z');
-    m.SetWord(uint16_t(kFirstMcb), 1, 0);
-    m.SetWord(uint16_t(kFirstMcb), 3, uint16_t(kArenaEnd - kFirstMcb - 1));
+void Terminate(uint8_t code, machine::ExitKind kind, uint16_t keepParas) {
+    throw machine::ProgramExit{code, kind, keepParas};
+}
 
-    // The standard devices: AUX, CON and PRN, as the first three entries of the file table.
-    for (DeviceKind k : {DeviceKind::Aux, DeviceKind::Con, DeviceKind::Prn}) {
-        auto f = std::make_shared<OpenFile>();
-        f->device = k;
-        f->mode = 2;
-        fs.table.push_back(f);
-    }
+void Processes::SetUpRoot(const std::string& comspec) {
+    auto& m = pc_.mem;
     uint16_t largest = 0, env = 0, psp = 0;
-    Allocate(kMasterEnvParas, env, largest);
-    Allocate(kRootPspParas, psp, largest);
-    rootPsp_ = psp;
-    currentPsp_ = psp;
-    SetOwner(env, psp, "COMMAND");
-    SetOwner(psp, psp, "COMMAND");
-    std::string vars = "COMSPEC=" + comspec + std::string(1, '\0') + "PATH=C:\\" + std::string(1, '\0') +
-                       "PROMPT=$P$G" + std::string(2, '\0');
-    m.WriteBlock(machine::Memory::Lin(env, 0), {reinterpret_cast<const uint8_t*>(vars.data()), vars.size()});
+    arena_.Allocate(kMasterEnvParas, 0, env, largest);
+    arena_.Allocate(kRootPspParas, 0, psp, largest);
+    current_ = psp;
+    arena_.SetOwner(env, psp, "COMMAND");
+    arena_.SetOwner(psp, psp, "COMMAND");
+    const std::string vars = "COMSPEC=" + comspec + std::string(1, '\0') + "PATH=C:\\" + std::string(1, '\0') +
+                             "PROMPT=$P$G" + std::string(2, '\0');
+    m.WriteBlock(Memory::Lin(env, 0), {reinterpret_cast<const uint8_t*>(vars.data()), vars.size()});
 
     m.SetWord(psp, 0, 0x20CD);
     m.SetWord(psp, kPspTopSeg, kArenaEnd);
     m.SetWord(psp, kPspParent, psp);
     m.SetWord(psp, kPspEnvironment, env);
     m.SetWord(psp, kPspHandleCount, kHandleCount);
-    m.SetFar(machine::Memory::Lin(psp, kPspHandlePtr), FarPtr{kPspHandles, psp});
-    const uint8_t standard[kHandleCount] = {1, 1, 1, 0, 2, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    for (int i = 0; i < kHandleCount; ++i) m.SetByte(psp, uint16_t(kPspHandles + i), standard[i]);
-    fs.table[1]->references = 3;
-    fs.table[0]->references = 1;
-    fs.table[2]->references = 1;
+    m.SetFar(Memory::Lin(psp, kPspHandlePtr), FarPtr{kPspHandles, psp});
+    files_.table.SetUpStandardHandles(psp);
     dta_ = FarPtr{kPspTail, psp};
 }
 
-uint16_t Dos::BuildEnvironment(uint16_t source, const std::string& programPath, uint16_t owner) {
+// A copy of the variables up to the double zero, then a count of 1 and the program's full path.
+uint16_t Processes::BuildEnvironment(uint16_t source, const std::string& programPath, uint16_t owner) {
     auto& m = pc_.mem;
     std::vector<uint8_t> bytes;
     if (source != 0) {
-        // The variables up to the double zero.
         for (uint32_t i = 0; i + 1 < kMaxEnvironment; ++i) {
             const uint8_t c = m.Byte(source, uint16_t(i));
             bytes.push_back(c);
@@ -92,164 +86,178 @@ uint16_t Dos::BuildEnvironment(uint16_t source, const std::string& programPath, 
     bytes.insert(bytes.end(), programPath.begin(), programPath.end());
     bytes.push_back(0);
     uint16_t seg = 0, largest = 0;
-    if (Allocate(uint16_t((bytes.size() + 15) / 16), seg, largest) != kErrNone) return 0;
-    m.WriteBlock(machine::Memory::Lin(seg, 0), bytes);
-    SetOwner(seg, owner, "");
+    if (arena_.Allocate(uint16_t((bytes.size() + 15) / 16), current_, seg, largest) != kErrNone) return 0;
+    m.WriteBlock(Memory::Lin(seg, 0), bytes);
+    arena_.SetOwner(seg, owner, "");
     return seg;
 }
 
-ExecResult Dos::Exec(const std::string& dosPath, const std::string& tail) {
-    std::vector<uint8_t> t(tail.begin(), tail.end());
-    return Load(dosPath, 0, t, FarPtr{}, FarPtr{});
+DosError Processes::ReadProgram(const std::string& dosPath, Resolved& file, std::string& name,
+                                const machine::ProgramInfo*& info) {
+    if (const DosError e = storage_.Lookup(dosPath, file); e != kErrNone) return e;
+    if (!file.exists || file.isDirectory || file.device != DeviceKind::None) return kErrFileNotFound;
+    std::vector<uint8_t> head(kExeHeaderSize);
+    const int fd = ::open(file.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return kErrAccessDenied;
+    const ssize_t n = ::read(fd, head.data(), head.size());
+    ::close(fd);
+    head.resize(n > 0 ? size_t(n) : 0);
+    const auto named = ParseExeHeader(head);
+    info = named ? programs_.Find(*named) : nullptr;
+    if (info == nullptr) return kErrBadFormat;
+    name = *named;
+    return kErrNone;
 }
 
-ExecResult Dos::Load(const std::string& dosPath, uint16_t envSeg, const std::vector<uint8_t>& tail, FarPtr fcb1,
-                     FarPtr fcb2) {
+void Processes::BuildPsp(uint16_t psp, uint16_t size, uint16_t parent, uint16_t env, const std::vector<uint8_t>& tail,
+                         FarPtr fcb1, FarPtr fcb2) {
+    auto& m = pc_.mem;
+    m.Fill(Memory::Lin(psp, 0), 0x100, 0);
+    m.SetWord(psp, 0, 0x20CD);
+    m.SetWord(psp, kPspTopSeg, uint16_t(psp + size));
+    m.SetFar(Memory::Lin(psp, kPspTerminate), pc_.GetVector(0x22));
+    m.SetFar(Memory::Lin(psp, kPspBreak), pc_.GetVector(0x23));
+    m.SetFar(Memory::Lin(psp, kPspCritical), pc_.GetVector(0x24));
+    m.SetWord(psp, kPspParent, parent);
+    m.SetWord(psp, kPspEnvironment, env);
+    m.SetWord(psp, kPspHandleCount, kHandleCount);
+    m.SetFar(Memory::Lin(psp, kPspHandlePtr), FarPtr{kPspHandles, psp});
+    m.SetWord(psp, 0x50, 0x21CD);
+    m.SetByte(psp, 0x52, 0xCB);
+    files_.table.Inherit(parent, psp);
+    for (int i = 0; i < 16; ++i) {
+        m.SetByte(psp, uint16_t(kPspFcb1 + i), fcb1.IsNil() ? 0 : m.Byte(fcb1 + uint16_t(i)));
+        m.SetByte(psp, uint16_t(kPspFcb2 + i), fcb2.IsNil() ? 0 : m.Byte(fcb2 + uint16_t(i)));
+    }
+    const size_t len = std::min<size_t>(tail.size(), kMaxTail);
+    m.SetByte(psp, kPspTail, uint8_t(len));
+    for (size_t i = 0; i < len; ++i) m.SetByte(psp, uint16_t(kPspTail + 1 + i), tail[i]);
+    m.SetByte(psp, uint16_t(kPspTail + 1 + len), 0x0D);
+}
+
+ExecResult Processes::Exec(const std::string& dosPath, uint16_t envSeg, const std::vector<uint8_t>& tail, FarPtr fcb1,
+                           FarPtr fcb2) {
     auto& m = pc_.mem;
     Resolved file;
-    if (const DosError e = Lookup(dosPath, file); e != kErrNone) return {e};
-    if (!file.exists || file.isDirectory || file.device != DeviceKind::None) return {kErrFileNotFound};
-    std::vector<uint8_t> head(kExeHeaderSize);
-    {
-        const int fd = ::open(file.hostPath.c_str(), O_RDONLY);
-        if (fd < 0) return {kErrAccessDenied};
-        const ssize_t n = ::read(fd, head.data(), head.size());
-        ::close(fd);
-        head.resize(n > 0 ? size_t(n) : 0);
-    }
-    const auto name = ParseExeHeader(head);
-    const machine::ProgramInfo* info = name ? programs_.Find(*name) : nullptr;
-    if (info == nullptr) return {kErrBadFormat};
-
-    const uint16_t parent = currentPsp_;
+    std::string name;
+    const machine::ProgramInfo* info = nullptr;
+    if (const DosError e = ReadProgram(dosPath, file, name, info); e != kErrNone) return {e};
+    const uint16_t parent = current_;
     const uint16_t env = BuildEnvironment(envSeg != 0 ? envSeg : m.Word(parent, kPspEnvironment), file.dosPath, parent);
     if (env == 0) return {kErrNoMemory};
     const uint32_t need = 0x10u + info->imageParas + info->heapMinParas;
-    const uint16_t largest = LargestFree();
+    const uint16_t largest = arena_.LargestFree();
     if (largest < need) {
-        Free(env);
+        arena_.Free(env);
         return {kErrNoMemory};
     }
     const uint16_t size = uint16_t(std::min<uint32_t>(largest, 0x10u + info->imageParas + info->heapMaxParas));
     uint16_t psp = 0, unused = 0;
-    Allocate(size, psp, unused);
-    const std::string mcbName = *name;
-    SetOwner(psp, psp, mcbName);
-    SetOwner(env, psp, "");
+    arena_.Allocate(size, current_, psp, unused);
+    arena_.SetOwner(psp, psp, name);
+    arena_.SetOwner(env, psp, "");
+    BuildPsp(psp, size, parent, env, tail, fcb1, fcb2);
+    return Run(*info, psp);
+}
 
-    // The PSP.
-    m.Fill(machine::Memory::Lin(psp, 0), 0x100, 0);
-    m.SetWord(psp, 0, 0x20CD);
-    m.SetWord(psp, kPspTopSeg, uint16_t(psp + size));
-    m.SetFar(machine::Memory::Lin(psp, kPspTerminate), pc_.GetVector(0x22));
-    m.SetFar(machine::Memory::Lin(psp, kPspBreak), pc_.GetVector(0x23));
-    m.SetFar(machine::Memory::Lin(psp, kPspCritical), pc_.GetVector(0x24));
-    m.SetWord(psp, kPspParent, parent);
-    m.SetWord(psp, kPspEnvironment, env);
-    m.SetWord(psp, kPspHandleCount, kHandleCount);
-    m.SetFar(machine::Memory::Lin(psp, kPspHandlePtr), FarPtr{kPspHandles, psp});
-    m.SetWord(psp, 0x50, 0x21CD);
-    m.SetByte(psp, 0x52, 0xCB);
-    // Handles are inherited unless opened with the no-inherit bit.
-    const FarPtr parentJft = m.Far(machine::Memory::Lin(parent, kPspHandlePtr));
-    for (int h = 0; h < kHandleCount; ++h) {
-        uint8_t sft = m.Byte(parentJft + uint16_t(h));
-        if (sft < fs.table.size() && fs.table[sft] && !(fs.table[sft]->mode & 0x80)) {
-            ++fs.table[sft]->references;
-        } else {
-            sft = 0xFF;
-        }
-        m.SetByte(psp, uint16_t(kPspHandles + h), sft);
-    }
-    for (int i = 0; i < 16; ++i) {
-        m.SetByte(psp, uint16_t(0x5C + i), fcb1.IsNil() ? 0 : m.Byte(fcb1 + uint16_t(i)));
-        m.SetByte(psp, uint16_t(0x6C + i), fcb2.IsNil() ? 0 : m.Byte(fcb2 + uint16_t(i)));
-    }
-    const size_t len = std::min<size_t>(tail.size(), 126);
-    m.SetByte(psp, kPspTail, uint8_t(len));
-    for (size_t i = 0; i < len; ++i) m.SetByte(psp, uint16_t(kPspTail + 1 + i), tail[i]);
-    m.SetByte(psp, uint16_t(kPspTail + 1 + len), 0x0D);
-
+// The program runs as the current process with its PSP's tail as DTA; on its exit DOS restores
+// the vectors the PSP saved, and frees what the program had unless it stays resident.
+ExecResult Processes::Run(const machine::ProgramInfo& info, uint16_t psp) {
+    auto& m = pc_.mem;
+    const uint16_t parent = current_;
     const FarPtr savedDta = dta_;
-    currentPsp_ = psp;
+    current_ = psp;
     dta_ = FarPtr{kPspTail, psp};
-    machine::ProgramInstance* inst = pc_.CreateProgram(*info, psp);
-
+    machine::ProgramInstance* inst = pc_.CreateProgram(info, psp);
     machine::ProgramExit exit;
     {
         InDosSuspend suspend(m);
         exit = pc_.RunProgram(inst);
     }
-    // What DOS does on every exit: the vectors the PSP saved come back.
-    pc_.SetVector(0x22, m.Far(machine::Memory::Lin(psp, kPspTerminate)));
-    pc_.SetVector(0x23, m.Far(machine::Memory::Lin(psp, kPspBreak)));
-    pc_.SetVector(0x24, m.Far(machine::Memory::Lin(psp, kPspCritical)));
-    uint8_t type = abortRequested_ ? 2 : 0;
-    abortRequested_ = false;
+    pc_.SetVector(0x22, m.Far(Memory::Lin(psp, kPspTerminate)));
+    pc_.SetVector(0x23, m.Far(Memory::Lin(psp, kPspBreak)));
+    pc_.SetVector(0x24, m.Far(Memory::Lin(psp, kPspCritical)));
+    uint8_t type = storage_.TakeAbort() ? kExitAborted : 0;
     if (exit.kind == machine::ExitKind::Resident) {
         uint16_t ignored = 0;
-        Resize(psp, std::max<uint16_t>(exit.keepParas, 6), ignored);
+        arena_.Resize(psp, std::max<uint16_t>(exit.keepParas, 6), ignored);
         inst->resident = true;
-        type = 3;
+        type = kExitResident;
     } else {
-        CloseAllHandles(psp);
-        FreeOwnedBy(psp);
+        files_.CloseAll(psp);
+        arena_.FreeOwnedBy(psp);
         pc_.ReleaseProgram(inst);
     }
-    currentPsp_ = parent;
+    current_ = parent;
     dta_ = savedDta;
     lastReturn_ = uint16_t(exit.code | (type << 8));
     return ExecResult{kErrNone, exit.code, type};
 }
 
-void Dos::Terminate(uint8_t code, machine::ExitKind kind, uint16_t keepParas) {
-    throw machine::ProgramExit{code, kind, keepParas};
+uint16_t Processes::TakeReturnCode() {
+    const uint16_t code = lastReturn_;
+    lastReturn_ = 0;
+    return code;
 }
 
-bool Dos::ProcessService(Regs& r) {
-    auto& m = pc_.mem;
-    switch (r.AH()) {
-    case 0x00:
-        Terminate(0, machine::ExitKind::Normal, 0);
-    case 0x31:
-        Terminate(r.AL(), machine::ExitKind::Resident, r.dx);
-    case 0x4C:
-        Terminate(r.AL(), machine::ExitKind::Normal, 0);
-    case 0x4B: {
-        if (r.AL() != 0x00) {
-            Fail(r, kErrInvalidFunction);
-            return true;
-        }
-        const std::string path = m.ReadString(r.DsDx(), 127);
-        const FarPtr block = r.EsBx();
-        const uint16_t env = m.Word(block);
-        const FarPtr tailPtr = m.Far(block.Linear() + 2);
-        const uint8_t tailLen = std::min<uint8_t>(m.Byte(tailPtr), 126);
-        std::vector<uint8_t> tail(tailLen);
-        m.ReadBlock(tailPtr.Linear() + 1, tail);
-        const ExecResult res = Load(path, env, tail, m.Far(block.Linear() + 6), m.Far(block.Linear() + 10));
-        if (res.error != kErrNone) {
-            Fail(r, res.error);
-        } else {
-            Ok(r);
-        }
-        return true;
+namespace {
+
+// 00h, 4Ch: the program ends (00h with code 0).
+void TerminateCall(Dos&, Regs& r) { Terminate(r.AH() == 0x00 ? 0 : r.AL(), machine::ExitKind::Normal, 0); }
+
+// 31h: the program ends and keeps DX paragraphs of its block.
+void KeepResident(Dos&, Regs& r) { Terminate(r.AL(), machine::ExitKind::Resident, r.dx); }
+
+// 4B00h: the program at DS:DX with the parameter block at ES:BX (environment, tail, two FCBs).
+void ExecCall(Dos& dos, Regs& r) {
+    auto& m = dos.pc.mem;
+    if (r.AL() != 0x00) {
+        Finish(dos, r, kErrInvalidFunction);
+        return;
     }
-    case 0x4D:
-        r.ax = lastReturn_;
-        lastReturn_ = 0;
-        Ok(r);
-        return true;
-    case 0x50:
-        currentPsp_ = r.bx;
-        return true;
-    case 0x51:
-    case 0x62:
-        r.bx = currentPsp_;
-        return true;
-    default:
-        return false;
-    }
+    const std::string path = m.ReadString(r.DsDx(), 127);
+    const FarPtr block = r.EsBx();
+    const uint16_t env = m.Word(block);
+    const FarPtr tailPtr = m.Far(block.Linear() + 2);
+    const uint8_t tailLen = std::min<uint8_t>(m.Byte(tailPtr), kMaxTail);
+    std::vector<uint8_t> tail(tailLen);
+    m.ReadBlock(tailPtr.Linear() + 1, tail);
+    const ExecResult res = dos.processes.Exec(path, env, tail, m.Far(block.Linear() + 6), m.Far(block.Linear() + 10));
+    Finish(dos, r, res.error);
+}
+
+// 4Dh: AL the last child's exit code, AH how it ended.
+void ReturnCode(Dos& dos, Regs& r) {
+    r.ax = dos.processes.TakeReturnCode();
+    Finish(dos, r, kErrNone);
+}
+
+// 50h: BX becomes the current PSP; 51h, 62h: BX the current PSP.
+void SetPsp(Dos& dos, Regs& r) { dos.processes.SetCurrent(r.bx); }
+void GetPsp(Dos& dos, Regs& r) { r.bx = dos.processes.Current(); }
+
+// 1Ah: DS:DX the new DTA; 2Fh: ES:BX the DTA.
+void SetDta(Dos& dos, Regs& r) { dos.processes.SetDta(r.DsDx()); }
+
+void GetDta(Dos& dos, Regs& r) {
+    const FarPtr dta = dos.processes.Dta();
+    r.es = dta.seg;
+    r.bx = dta.off;
+}
+
+}  // namespace
+
+void AddProcessServices(ServiceTable& t) {
+    t[0x00] = TerminateCall;
+    t[0x4C] = TerminateCall;
+    t[0x31] = KeepResident;
+    t[0x4B] = ExecCall;
+    t[0x4D] = ReturnCode;
+    t[0x50] = SetPsp;
+    t[0x51] = GetPsp;
+    t[0x62] = GetPsp;
+    t[0x1A] = SetDta;
+    t[0x2F] = GetDta;
 }
 
 }  // namespace dos

@@ -82,7 +82,7 @@ private:
 
 Executive::~Executive() {
     if (hooked_) pc_.SetVector(kExecutiveVector, saved60_);
-    if (seg_ != 0) dos_.Free(seg_);
+    if (seg_ != 0) dos_.arena.Free(seg_);
 }
 
 std::optional<std::string> Executive::Open() {
@@ -93,7 +93,7 @@ std::optional<std::string> Executive::Open() {
     }
     issueDir_ = dir.dosPath;
     uint16_t largest = 0;
-    if (dos_.Allocate(kBlockParas, seg_, largest) != dos::kErrNone) {
+    if (dos_.arena.Allocate(kBlockParas, dos_.processes.Current(), seg_, largest) != dos::kErrNone) {
         seg_ = 0;
         return "not enough memory for the executive's records";
     }

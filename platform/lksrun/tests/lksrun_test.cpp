@@ -227,7 +227,7 @@ struct Issue {
 
 TEST(Lksrun, HandsOverWithLksiAndKeepsTheBlockBetweenRuns) {
     Issue issue(DetailMenuMain, {"LKSMENU.EXE", "PROGA.EXE"});
-    const uint16_t freeBefore = issue.dos->LargestFree();
+    const uint16_t freeBefore = issue.dos->arena.LargestFree();
     lksrun::ExecutiveOptions o;
     o.soundOff = o.mouseOff = o.twoDiskIssue = true;
     o.floppyCount = 2;
@@ -245,7 +245,7 @@ TEST(Lksrun, HandsOverWithLksiAndKeepsTheBlockBetweenRuns) {
               "block=13 00 12 02 01 01 56 06 02 01\n");
     // The executive leaves nothing behind: the vector is nil again and its memory is free.
     EXPECT_TRUE(issue.pc.GetVector(0x60).IsNil());
-    EXPECT_EQ(issue.dos->LargestFree(), freeBefore);
+    EXPECT_EQ(issue.dos->arena.LargestFree(), freeBefore);
 }
 
 struct GuardCase {

@@ -1,0 +1,40 @@
+// platform/dos/search.h: find first and find next through the DTA, with volume labels.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dos/filesystem.h"
+#include "platform/dos/storage.h"
+#include "platform/machine/memory.h"
+
+namespace dos {
+
+class Searches {
+public:
+    Searches(machine::Memory& m, FileSystem& fs, Storage& storage) : m_(m), fs_(fs), storage_(storage) {}
+
+    // The search state goes into the first 21 bytes of the DTA, the entry found after them.
+    DosError FindFirst(machine::FarPtr dta, const std::string& search, uint8_t attributes);
+    DosError FindNext(machine::FarPtr dta);
+
+private:
+    // A directory that searches refer to by number, with the disk it was read from.
+    struct SearchDir {
+        int drive = 0;
+        std::string dosPath;
+        std::filesystem::path hostPath;
+        std::filesystem::path mediaFolder;
+        bool root = false;
+    };
+    std::vector<DirEntry> Entries(const SearchDir& sd) const;
+
+    machine::Memory& m_;
+    FileSystem& fs_;
+    Storage& storage_;
+    std::vector<SearchDir> dirs_;
+};
+
+}  // namespace dos
