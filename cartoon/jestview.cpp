@@ -14,6 +14,7 @@ using namespace gfxkit;
 
 int JestviewMain(machine::Machine& pc) {
     EvtInit(pc);
+    PackInit(pc);
     GfxInit(pc, 6);
     MouseReset(pc);
     ImageRecord image;

@@ -68,8 +68,20 @@ struct BitmapRecord {
     FarPtr data;
 };
 
-// The toolkit's 50 % checkerboard FillPattern: bytes per row, rows, then the rows.
-constexpr std::array<uint8_t, 6> kCheckerboard = {2, 2, 0xAA, 0xAA, 0x55, 0x55};
+// A fill pattern as stored: bytes per pattern row (n), pattern rows (r), then r rows of n bytes.
+// The pattern's rows follow the screen's (row y takes pattern row y mod r).
+struct FillPattern {
+    std::span<const uint8_t> bytes;
+    bool Valid() const {
+        return bytes.size() >= 2 && bytes[0] != 0 && bytes[1] != 0 && bytes.size() >= 2u + size_t(bytes[0]) * bytes[1];
+    }
+    uint8_t RowBytes() const { return bytes[0]; }
+    const uint8_t* Row(uint32_t y) const { return &bytes[2 + (y % bytes[1]) * bytes[0]]; }
+};
+
+// The toolkit's 50 % checkerboard.
+constexpr std::array<uint8_t, 6> kCheckerboardBytes = {2, 2, 0xAA, 0xAA, 0x55, 0x55};
+constexpr FillPattern kCheckerboard{kCheckerboardBytes};
 
 // Put modes of GfxPutBitmap.
 enum GfxPutMode : uint8_t { kPutCopy = 0, kPutAnd = 1, kPutOr = 2, kPutXor = 3, kPutInvert = 4 };
@@ -86,7 +98,7 @@ void GfxHLine(Machine& pc, uint16_t y, uint16_t x1, uint16_t x2, int16_t colour)
 void GfxVLine(Machine& pc, uint16_t x, uint16_t y1, uint16_t y2, int16_t colour);
 void GfxFillBox(Machine& pc, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, int16_t colour);
 void GfxPatternBox(Machine& pc, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, int16_t colour,
-                   int16_t background, std::span<const uint8_t> pattern);
+                   int16_t background, const FillPattern& pattern);
 void GfxBox(Machine& pc, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, int16_t colour);
 void GfxEllipse(Machine& pc, uint16_t xc, uint16_t yc, uint16_t rx, uint16_t ry, int16_t colour);
 void GfxCircle(Machine& pc, uint16_t xc, uint16_t yc, uint16_t r, int16_t colour);
@@ -117,6 +129,36 @@ void GfxShiftLeft(uint8_t* data, uint16_t bytesPerRow, uint16_t rowCount, uint8_
 void GfxAndBytes(uint8_t* dest, const uint8_t* src, uint16_t count);
 void GfxOrBytes(uint8_t* dest, const uint8_t* src, uint16_t count);
 void GfxXorBytes(uint8_t* dest, const uint8_t* src, uint16_t count);
+
+// The mode-6 routines: CGA memory at B800h, one bit a pixel.
+void GfxCgaSpan(Machine& pc, uint16_t x, uint16_t y, uint16_t width, int16_t colour);
+void GfxCgaXorSpan(Machine& pc, uint16_t x, uint16_t y, uint16_t width, int16_t colour);
+void GfxCgaPatternSpan(Machine& pc, uint16_t x, uint16_t y, uint16_t width, int16_t colour, int16_t background,
+                       const uint8_t* row, uint16_t n);
+void GfxCgaVLine(Machine& pc, uint16_t x, uint16_t y, uint16_t count, int16_t colour);
+void GfxCgaXorVLine(Machine& pc, uint16_t x, uint16_t y, uint16_t count, int16_t colour);
+void GfxCgaPixel(Machine& pc, uint16_t x, uint16_t y, int16_t colour);
+void GfxCgaGetImage(Machine& pc, uint16_t x, uint16_t y, uint16_t bytesPerRow, uint16_t rows, uint8_t* dest);
+void GfxCgaPutImage(Machine& pc, uint16_t x, uint16_t y, uint16_t bytesPerRow, uint16_t rows, const uint8_t* src);
+void GfxCgaGlyph(Machine& pc, uint16_t x, uint16_t y, uint16_t bytesPerRow, uint16_t rows, const uint8_t* bits,
+                 int16_t colour);
+void GfxCgaMaskedPut(Machine& pc, uint16_t x, uint16_t y, uint16_t bytes, uint16_t bytesPerRow, uint8_t first,
+                     uint8_t last, const uint8_t* src);
+
+// The mode-0Eh routines: the EGA's planes at A000h through its registers. Colour writes expect
+// write mode 2, and the XOR function for inverting, both set by the core; one span and one
+// vertical-line routine serve both the plain and the XOR slots.
+void GfxEgaSpan(Machine& pc, uint16_t x, uint16_t y, uint16_t width, int16_t colour);
+void GfxEgaPatternSpan(Machine& pc, uint16_t x, uint16_t y, uint16_t width, int16_t colour, int16_t background,
+                       const uint8_t* row, uint16_t n);
+void GfxEgaVLine(Machine& pc, uint16_t x, uint16_t y, uint16_t count, int16_t colour);
+void GfxEgaPixel(Machine& pc, uint16_t x, uint16_t y, int16_t colour);
+void GfxEgaGetImage(Machine& pc, uint16_t x, uint16_t y, uint16_t bytesPerRow, uint16_t rows, uint8_t* dest);
+void GfxEgaPutImage(Machine& pc, uint16_t x, uint16_t y, uint16_t bytesPerRow, uint16_t rows, const uint8_t* src);
+void GfxEgaGlyph(Machine& pc, uint16_t x, uint16_t y, uint16_t bytesPerRow, uint16_t rows, const uint8_t* bits,
+                 int16_t colour);
+void GfxEgaMaskedPut(Machine& pc, uint16_t x, uint16_t y, uint16_t bytes, uint16_t bytesPerRow, uint8_t first,
+                     uint8_t last, const uint8_t* src);
 
 // The routine sets of the two modes; GfxSetupMode fills the table with one of them.
 GfxDriverTable GfxCgaTable();

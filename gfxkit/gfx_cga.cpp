@@ -53,17 +53,27 @@ void Run(Machine& pc, uint16_t x, uint16_t y, uint16_t width, uint8_t fill, Byte
     op(pc, y, c2, m2, fill);
 }
 
-void CgaSpan(Machine& pc, uint16_t x, uint16_t y, uint16_t width, int16_t colour) {
+void VRun(Machine& pc, uint16_t x, uint16_t y, uint16_t count, int16_t colour, ByteOp op) {
+    const uint8_t bit = uint8_t(0x80 >> (x % 8));
+    for (uint32_t r = y; r < uint32_t(y) + count && r < kScreenHeight; ++r) op(pc, uint16_t(r), x / 8, bit, Fill(colour));
+}
+
+// Bytes of a row from column col that lie on the screen.
+uint16_t OnRow(uint16_t col, uint16_t bytes) { return col >= kRowBytes ? 0 : std::min<uint16_t>(bytes, uint16_t(kRowBytes - col)); }
+
+}  // namespace
+
+void GfxCgaSpan(Machine& pc, uint16_t x, uint16_t y, uint16_t width, int16_t colour) {
     Run(pc, x, y, width, Fill(colour), Set);
 }
 
-void CgaXorSpan(Machine& pc, uint16_t x, uint16_t y, uint16_t width, int16_t colour) {
+void GfxCgaXorSpan(Machine& pc, uint16_t x, uint16_t y, uint16_t width, int16_t colour) {
     Run(pc, x, y, width, Fill(colour), Invert);
 }
 
-void CgaPatternSpan(Machine& pc, uint16_t x, uint16_t y, uint16_t width, int16_t colour, int16_t background,
-                    const uint8_t* row, uint16_t n) {
-    if (background != -1) CgaSpan(pc, x, y, width, background);
+void GfxCgaPatternSpan(Machine& pc, uint16_t x, uint16_t y, uint16_t width, int16_t colour, int16_t background,
+                       const uint8_t* row, uint16_t n) {
+    if (background != -1) GfxCgaSpan(pc, x, y, width, background);
     if (width == 0 || n == 0) return;
     const uint32_t last = uint32_t(x) + width - 1;
     const uint16_t c1 = x / 8, c2 = uint16_t(last / 8);
@@ -76,27 +86,19 @@ void CgaPatternSpan(Machine& pc, uint16_t x, uint16_t y, uint16_t width, int16_t
     }
 }
 
-void VRun(Machine& pc, uint16_t x, uint16_t y, uint16_t count, int16_t colour, ByteOp op) {
-    const uint8_t bit = uint8_t(0x80 >> (x % 8));
-    for (uint32_t r = y; r < uint32_t(y) + count && r < kScreenHeight; ++r) op(pc, uint16_t(r), x / 8, bit, Fill(colour));
-}
+void GfxCgaVLine(Machine& pc, uint16_t x, uint16_t y, uint16_t count, int16_t colour) { VRun(pc, x, y, count, colour, Set); }
 
-void CgaVLine(Machine& pc, uint16_t x, uint16_t y, uint16_t count, int16_t colour) { VRun(pc, x, y, count, colour, Set); }
-
-void CgaXorVLine(Machine& pc, uint16_t x, uint16_t y, uint16_t count, int16_t colour) {
+void GfxCgaXorVLine(Machine& pc, uint16_t x, uint16_t y, uint16_t count, int16_t colour) {
     VRun(pc, x, y, count, colour, Invert);
 }
 
-void CgaPixel(Machine& pc, uint16_t x, uint16_t y, int16_t colour) {
+void GfxCgaPixel(Machine& pc, uint16_t x, uint16_t y, int16_t colour) {
     if (x >= kScreenWidth) return;
     const uint8_t bit = uint8_t(0x80 >> (x % 8));
     (colour < 0 ? Invert : Set)(pc, y, x / 8, bit, Fill(colour));
 }
 
-// Bytes of a row from column col that lie on the screen.
-uint16_t OnRow(uint16_t col, uint16_t bytes) { return col >= kRowBytes ? 0 : std::min<uint16_t>(bytes, uint16_t(kRowBytes - col)); }
-
-void CgaGetImage(Machine& pc, uint16_t x, uint16_t y, uint16_t bytesPerRow, uint16_t rows, uint8_t* dest) {
+void GfxCgaGetImage(Machine& pc, uint16_t x, uint16_t y, uint16_t bytesPerRow, uint16_t rows, uint8_t* dest) {
     const uint16_t n = OnRow(x / 8, bytesPerRow);
     for (uint32_t r = 0; r < rows; ++r, dest += bytesPerRow) {
         std::fill(dest, dest + bytesPerRow, 0);
@@ -104,14 +106,14 @@ void CgaGetImage(Machine& pc, uint16_t x, uint16_t y, uint16_t bytesPerRow, uint
     }
 }
 
-void CgaPutImage(Machine& pc, uint16_t x, uint16_t y, uint16_t bytesPerRow, uint16_t rows, const uint8_t* src) {
+void GfxCgaPutImage(Machine& pc, uint16_t x, uint16_t y, uint16_t bytesPerRow, uint16_t rows, const uint8_t* src) {
     const uint16_t n = OnRow(x / 8, bytesPerRow);
     for (uint32_t r = 0; r < rows && y + r < kScreenHeight; ++r, src += bytesPerRow)
         pc.mem.WriteBlock(Addr(uint16_t(y + r), x / 8), std::span(src, n));
 }
 
-void CgaGlyph(Machine& pc, uint16_t x, uint16_t y, uint16_t bytesPerRow, uint16_t rows, const uint8_t* bits,
-              int16_t colour) {
+void GfxCgaGlyph(Machine& pc, uint16_t x, uint16_t y, uint16_t bytesPerRow, uint16_t rows, const uint8_t* bits,
+                 int16_t colour) {
     const uint8_t s = x % 8, fill = Fill(colour);
     for (uint32_t r = 0; r < rows; ++r) {
         uint8_t prev = 0;
@@ -125,8 +127,8 @@ void CgaGlyph(Machine& pc, uint16_t x, uint16_t y, uint16_t bytesPerRow, uint16_
     }
 }
 
-void CgaMaskedPut(Machine& pc, uint16_t x, uint16_t y, uint16_t bytes, uint16_t, uint8_t first, uint8_t last,
-                  const uint8_t* src) {
+void GfxCgaMaskedPut(Machine& pc, uint16_t x, uint16_t y, uint16_t bytes, uint16_t, uint8_t first, uint8_t last,
+                     const uint8_t* src) {
     if (bytes == 0) return;
     pc.Cli();
     const uint16_t c = x / 8;
@@ -141,13 +143,11 @@ void CgaMaskedPut(Machine& pc, uint16_t x, uint16_t y, uint16_t bytes, uint16_t,
     pc.Sti();
 }
 
-}  // namespace
-
 uint16_t GfxCgaRowOffset(uint16_t y) { return y < kScreenHeight ? kRowTable[y] : 0; }
 
 GfxDriverTable GfxCgaTable() {
-    return GfxDriverTable{CgaSpan,     CgaXorSpan,  CgaPatternSpan, CgaVLine,  CgaXorVLine,
-                          CgaPixel,    CgaGetImage, CgaPutImage,    CgaGlyph,  CgaMaskedPut};
+    return GfxDriverTable{GfxCgaSpan,  GfxCgaXorSpan,  GfxCgaPatternSpan, GfxCgaVLine, GfxCgaXorVLine,
+                          GfxCgaPixel, GfxCgaGetImage, GfxCgaPutImage,    GfxCgaGlyph, GfxCgaMaskedPut};
 }
 
 }  // namespace gfxkit

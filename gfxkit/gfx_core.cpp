@@ -246,15 +246,13 @@ void GfxFillBox(Machine& pc, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2,
 }
 
 void GfxPatternBox(Machine& pc, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, int16_t colour,
-                   int16_t background, std::span<const uint8_t> pattern) {
-    if (pattern.size() < 2 || pattern[0] == 0 || pattern[1] == 0) return;
-    const uint16_t n = pattern[0], rows = pattern[1];
-    if (pattern.size() < 2u + size_t(n) * rows || !ClipBox(pc, x1, y1, x2, y2)) return;
+                   int16_t background, const FillPattern& pattern) {
+    if (!pattern.Valid() || !ClipBox(pc, x1, y1, x2, y2)) return;
     const GfxState& g = Gfx(pc);
     BeginColour(pc, colour);
     for (uint32_t y = y1; y <= y2; ++y)
-        g.driverTable.patternSpan(pc, x1, uint16_t(y), uint16_t(x2 - x1 + 1), colour, background,
-                                  &pattern[2 + (y % rows) * n], n);
+        g.driverTable.patternSpan(pc, x1, uint16_t(y), uint16_t(x2 - x1 + 1), colour, background, pattern.Row(y),
+                                  pattern.RowBytes());
     EndColour(pc);
 }
 

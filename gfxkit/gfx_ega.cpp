@@ -38,7 +38,22 @@ void ColourByte(Machine& pc, uint16_t y, uint16_t col, uint8_t mask, int16_t col
     pc.mem.Write8(a, uint8_t(colour & 0x0F));
 }
 
-void EgaSpan(Machine& pc, uint16_t x, uint16_t y, uint16_t width, int16_t colour) {
+uint16_t OnRow(uint16_t col, uint16_t bytes) {
+    return col >= kRowBytes ? 0 : std::min<uint16_t>(bytes, uint16_t(kRowBytes - col));
+}
+
+// Write mode 0: the bit mask keeps the latched bits, so each edge byte is read before it is written.
+void MaskedByte(Machine& pc, uint16_t y, uint16_t col, uint8_t mask, uint8_t value, bool latch) {
+    if (!OnScreen(y, col)) return;
+    Gc(pc, kGcBitMask, mask);
+    const uint32_t a = Addr(y, col);
+    if (latch) pc.mem.Read8(a);
+    pc.mem.Write8(a, value);
+}
+
+}  // namespace
+
+void GfxEgaSpan(Machine& pc, uint16_t x, uint16_t y, uint16_t width, int16_t colour) {
     if (width == 0) return;
     const uint32_t last = uint32_t(x) + width - 1;
     const uint16_t c1 = x / 8, c2 = uint16_t(std::min<uint32_t>(last / 8, 0xFFFF));
@@ -55,9 +70,9 @@ void EgaSpan(Machine& pc, uint16_t x, uint16_t y, uint16_t width, int16_t colour
     pc.Sti();
 }
 
-void EgaPatternSpan(Machine& pc, uint16_t x, uint16_t y, uint16_t width, int16_t colour, int16_t background,
-                    const uint8_t* row, uint16_t n) {
-    if (background != -1) EgaSpan(pc, x, y, width, background);
+void GfxEgaPatternSpan(Machine& pc, uint16_t x, uint16_t y, uint16_t width, int16_t colour, int16_t background,
+                       const uint8_t* row, uint16_t n) {
+    if (background != -1) GfxEgaSpan(pc, x, y, width, background);
     if (width == 0 || n == 0) return;
     const uint32_t last = uint32_t(x) + width - 1;
     const uint16_t c1 = x / 8, c2 = uint16_t(last / 8);
@@ -73,23 +88,19 @@ void EgaPatternSpan(Machine& pc, uint16_t x, uint16_t y, uint16_t width, int16_t
     pc.Sti();
 }
 
-void EgaVLine(Machine& pc, uint16_t x, uint16_t y, uint16_t count, int16_t colour) {
+void GfxEgaVLine(Machine& pc, uint16_t x, uint16_t y, uint16_t count, int16_t colour) {
     const uint8_t bit = uint8_t(0x80 >> (x % 8));
     for (uint32_t r = y; r < uint32_t(y) + count && r < kScreenHeight; ++r) ColourByte(pc, uint16_t(r), x / 8, bit, colour);
     Defaults(pc);
 }
 
-void EgaPixel(Machine& pc, uint16_t x, uint16_t y, int16_t colour) {
+void GfxEgaPixel(Machine& pc, uint16_t x, uint16_t y, int16_t colour) {
     if (x >= kScreenWidth) return;
     ColourByte(pc, y, x / 8, uint8_t(0x80 >> (x % 8)), colour);
     Defaults(pc);
 }
 
-uint16_t OnRow(uint16_t col, uint16_t bytes) {
-    return col >= kRowBytes ? 0 : std::min<uint16_t>(bytes, uint16_t(kRowBytes - col));
-}
-
-void EgaGetImage(Machine& pc, uint16_t x, uint16_t y, uint16_t bytesPerRow, uint16_t rows, uint8_t* dest) {
+void GfxEgaGetImage(Machine& pc, uint16_t x, uint16_t y, uint16_t bytesPerRow, uint16_t rows, uint8_t* dest) {
     const uint16_t n = OnRow(x / 8, bytesPerRow);
     for (uint32_t r = 0; r < rows; ++r) {
         for (uint8_t plane = 0; plane < 4; ++plane, dest += bytesPerRow) {
@@ -103,7 +114,7 @@ void EgaGetImage(Machine& pc, uint16_t x, uint16_t y, uint16_t bytesPerRow, uint
     Defaults(pc);
 }
 
-void EgaPutImage(Machine& pc, uint16_t x, uint16_t y, uint16_t bytesPerRow, uint16_t rows, const uint8_t* src) {
+void GfxEgaPutImage(Machine& pc, uint16_t x, uint16_t y, uint16_t bytesPerRow, uint16_t rows, const uint8_t* src) {
     const uint16_t n = OnRow(x / 8, bytesPerRow);
     Gc(pc, kGcBitMask, 0xFF);
     for (uint32_t r = 0; r < rows && y + r < kScreenHeight; ++r) {
@@ -117,8 +128,8 @@ void EgaPutImage(Machine& pc, uint16_t x, uint16_t y, uint16_t bytesPerRow, uint
     Defaults(pc);
 }
 
-void EgaGlyph(Machine& pc, uint16_t x, uint16_t y, uint16_t bytesPerRow, uint16_t rows, const uint8_t* bits,
-              int16_t colour) {
+void GfxEgaGlyph(Machine& pc, uint16_t x, uint16_t y, uint16_t bytesPerRow, uint16_t rows, const uint8_t* bits,
+                 int16_t colour) {
     const uint8_t s = x % 8;
     for (uint32_t r = 0; r < rows; ++r) {
         uint8_t prev = 0;
@@ -135,17 +146,8 @@ void EgaGlyph(Machine& pc, uint16_t x, uint16_t y, uint16_t bytesPerRow, uint16_
     Defaults(pc);
 }
 
-// Write mode 0: the bit mask keeps the latched bits, so each edge byte is read before it is written.
-void MaskedByte(Machine& pc, uint16_t y, uint16_t col, uint8_t mask, uint8_t value, bool latch) {
-    if (!OnScreen(y, col)) return;
-    Gc(pc, kGcBitMask, mask);
-    const uint32_t a = Addr(y, col);
-    if (latch) pc.mem.Read8(a);
-    pc.mem.Write8(a, value);
-}
-
-void EgaMaskedPut(Machine& pc, uint16_t x, uint16_t y, uint16_t bytes, uint16_t bytesPerRow, uint8_t first,
-                  uint8_t last, const uint8_t* src) {
+void GfxEgaMaskedPut(Machine& pc, uint16_t x, uint16_t y, uint16_t bytes, uint16_t bytesPerRow, uint8_t first,
+                     uint8_t last, const uint8_t* src) {
     if (bytes == 0) return;
     const uint16_t c = x / 8;
     for (uint8_t plane = 0; plane < 4; ++plane, src += bytesPerRow) {
@@ -161,14 +163,12 @@ void EgaMaskedPut(Machine& pc, uint16_t x, uint16_t y, uint16_t bytes, uint16_t 
     Defaults(pc);
 }
 
-}  // namespace
-
 void GfxEgaWriteMode0(Machine& pc) { Gc(pc, kGcMode, 0); }
 void GfxEgaWriteMode2(Machine& pc) { Gc(pc, kGcMode, 2); }
 
 GfxDriverTable GfxEgaTable() {
-    return GfxDriverTable{EgaSpan,  EgaSpan,     EgaPatternSpan, EgaVLine, EgaVLine,
-                          EgaPixel, EgaGetImage, EgaPutImage,    EgaGlyph, EgaMaskedPut};
+    return GfxDriverTable{GfxEgaSpan,  GfxEgaSpan,     GfxEgaPatternSpan, GfxEgaVLine, GfxEgaVLine,
+                          GfxEgaPixel, GfxEgaGetImage, GfxEgaPutImage,    GfxEgaGlyph, GfxEgaMaskedPut};
 }
 
 }  // namespace gfxkit

@@ -326,6 +326,8 @@ uint16_t LzwDecompress(machine::Machine& pc, uint16_t handle, FarPtr output, uin
     return status == LzwStatus::Ok ? kLzwDone : kLzwDamaged;
 }
 
+void PackInit(machine::Machine&) {}
+
 PackResult PackUnpack(std::span<const uint8_t> source, std::span<uint8_t> destination) {
     size_t at = 0;
     PackResult res = PackRun(source, [&](uint8_t b) {

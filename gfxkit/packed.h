@@ -61,6 +61,10 @@ LzwStatus LzwDecode(LzwSource& source, std::span<uint8_t> workspace, std::span<u
 uint16_t LzwDecompress(machine::Machine& pc, uint16_t handle, machine::FarPtr output, uint32_t position,
                        machine::FarPtr result, uint16_t workspaceSeg, uint16_t maxBits, uint32_t capacity);
 
+// Unit start-up. The unpackers keep nothing between calls, so there is nothing to set; a program
+// calls it with the other units' start-ups all the same.
+void PackInit(machine::Machine& pc);
+
 // What an unpacker did: packed bytes read, bytes produced, and whether the stream ended exactly
 // at its length with nothing cut off or dropped at the destination's end.
 struct PackResult {

@@ -25,7 +25,7 @@ bool Allowed(const CharSet& set, uint16_t code) {
 // One edit in progress: the string, the 1-based index p of the cursor and its x.
 class Editor {
 public:
-    Editor(Machine& pc, const EditField& f, std::string& s, uint16_t maxLength)
+    Editor(Machine& pc, const EditLayout& f, std::string& s, uint16_t maxLength)
         : pc_(pc), f_(f), font_(*f.font), s_(s), maxLength_(maxLength) {}
 
     void Start() {
@@ -47,7 +47,7 @@ private:
     void Insert(uint16_t code);
 
     Machine& pc_;
-    const EditField& f_;
+    const EditLayout& f_;
     Font& font_;
     std::string& s_;
     uint16_t maxLength_;
@@ -142,7 +142,7 @@ void EditDrawCursor(Machine& pc, uint16_t x, uint16_t y, uint16_t height, uint16
     GfxFillBox(pc, x, y, uint16_t(x + width), uint16_t(y + height), int16_t(colour - 0x8000));
 }
 
-void EditRun(Machine& pc, const EditField& f, std::string& s, uint16_t maxLength, const CharSet& allowed,
+void EditRun(Machine& pc, const EditLayout& f, std::string& s, uint16_t maxLength, const CharSet& allowed,
              uint16_t& lastKey) {
     if (f.font == nullptr) return;
     Font& font = *f.font;
@@ -169,12 +169,12 @@ void EditRun(Machine& pc, const EditField& f, std::string& s, uint16_t maxLength
     lastKey = code;
 }
 
-void EditFieldAt(Machine& pc, uint16_t x, uint16_t y, std::string_view prompt, std::string& s, uint16_t maxLength,
-                 const CharSet& allowed, uint16_t& lastKey) {
+void EditField(Machine& pc, uint16_t x, uint16_t y, std::string_view prompt, std::string& s, uint16_t maxLength,
+               const CharSet& allowed, uint16_t& lastKey) {
     const EditState& e = Edit(pc);
     if (e.editFont == nullptr) return;
-    const EditField f{e.editFont, e.promptColour, e.promptBackground, x, y, prompt, e.fieldColour,
-                      e.fieldBackground, uint16_t(x + e.editFont->TextWidth(prompt)), y};
+    const EditLayout f{e.editFont, e.promptColour, e.promptBackground, x, y, prompt, e.fieldColour,
+                       e.fieldBackground, uint16_t(x + e.editFont->TextWidth(prompt)), y};
     EditRun(pc, f, s, maxLength, allowed, lastKey);
 }
 

@@ -43,7 +43,8 @@ struct EditState {
     CursorRoutine cursorRoutine = nullptr;   // EditDrawCursor unless set
 };
 
-struct EditField {
+// Where EditRun draws and in which colours: the font, the prompt and the field.
+struct EditLayout {
     Font* font = nullptr;
     int16_t promptColour = 7, promptBackground = -1;
     uint16_t promptX = 0, promptY = 0;
@@ -52,10 +53,11 @@ struct EditField {
     uint16_t fieldX = 0, fieldY = 0;
 };
 
-void EditRun(Machine& pc, const EditField& field, std::string& s, uint16_t maxLength, const CharSet& allowed,
+void EditRun(Machine& pc, const EditLayout& layout, std::string& s, uint16_t maxLength, const CharSet& allowed,
              uint16_t& lastKey);
-void EditFieldAt(Machine& pc, uint16_t x, uint16_t y, std::string_view prompt, std::string& s, uint16_t maxLength,
-                 const CharSet& allowed, uint16_t& lastKey);
+// EditRun with the module's font and colours: the prompt at (x, y), the field right after it.
+void EditField(Machine& pc, uint16_t x, uint16_t y, std::string_view prompt, std::string& s, uint16_t maxLength,
+               const CharSet& allowed, uint16_t& lastKey);
 void EditSetFont(Machine& pc, Font* font);
 void EditSetPromptColours(Machine& pc, int16_t colour, int16_t background);
 void EditSetTextColours(Machine& pc, int16_t colour, int16_t background);

@@ -1,6 +1,7 @@
 // Tests of the driver in mode 6 against raw CGA video memory.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/runtime/heap.h"
@@ -12,6 +13,16 @@ namespace {
 using namespace gfxkit;
 using gfxtest::TestPc;
 using Bytes = std::vector<uint8_t>;
+
+// A bitmap of 16 set pixels in 3 rows, taken at x 0 and put at x, y 10, then freed.
+void PutSolidBitmap(Machine& pc, uint16_t x, uint8_t mode) {
+    BitmapRecord b;
+    for (uint16_t y = 0; y < 3; ++y) pc.mem.SetWord(0xB800, GfxCgaRowOffset(y), 0xFFFF);
+    GfxGetBitmap(pc, 0, 0, 15, 2, b);
+    for (uint16_t y = 0; y < 3; ++y) pc.mem.SetWord(0xB800, GfxCgaRowOffset(y), 0);
+    GfxPutBitmap(pc, x, 10, mode, b);
+    GfxFreeBitmap(pc, b);
+}
 
 class Mode6 : public ::testing::Test {
 protected:
@@ -115,7 +126,7 @@ TEST_F(Mode6, XorTwiceRestoresAndBoxCornersSurvive) {
 
 TEST_F(Mode6, PatternPhaseFollowsScreenRowsAndPixelColumn) {
     const Bytes pattern = {2, 2, 0xF0, 0x0F, 0x55, 0xAA};
-    t.Run([&] { GfxPatternBox(t.pc, 5, 10, 20, 11, 1, -1, pattern); });
+    t.Run([&] { GfxPatternBox(t.pc, 5, 10, 20, 11, 1, -1, FillPattern{pattern}); });
     // Row 10 uses pattern row 0; the byte index starts at 5 mod 2 = 1.
     EXPECT_EQ(Row(10, 0, 3), (Bytes{0x0F & 0x07, 0xF0, 0x0F & 0xF8}));
     EXPECT_EQ(Row(11, 0, 3), (Bytes{0xAA & 0x07, 0x55, 0xAA & 0xF8}));
@@ -156,6 +167,36 @@ TEST_F(Mode6, FiguresOffTheScreenStayInsideVideoMemory) {
     });
     for (uint32_t a = after; a < after + 0x4000; ++a) ASSERT_EQ(t.pc.mem.Read8(a), 0) << std::hex << a;
     EXPECT_TRUE(t.CgaPixel(600, 150));
+}
+
+// Byte 80 of a row is the first byte of the row after next: a glyph or a bitmap that runs over
+// the right edge changes only its own rows' last bytes.
+TEST_F(Mode6, DrawingAcrossTheRightEdgeLeavesTheNextRowsAlone) {
+    struct Case {
+        const char* what;
+        std::function<void(Machine&)> draw;
+        uint16_t firstColumn;
+        Bytes lastBytes;   // the row's bytes from firstColumn to 79
+    };
+    const std::vector<Case> cases = {
+        {"a glyph at x 636",
+         [](Machine& pc) {
+             const Bytes bits(2 * 3, 0xFF);
+             GfxCgaGlyph(pc, 636, 10, 2, 3, bits.data(), 1);
+         },
+         79, {0x0F}},
+        {"a bitmap at x 630 of width 16", [](Machine& pc) { PutSolidBitmap(pc, 630, kPutCopy); }, 78, {0x03, 0xFF}},
+        {"the same bitmap in OR mode", [](Machine& pc) { PutSolidBitmap(pc, 630, kPutOr); }, 78, {0x03, 0xFF}},
+        {"the same bitmap in XOR mode", [](Machine& pc) { PutSolidBitmap(pc, 630, kPutXor); }, 78, {0x03, 0xFF}},
+    };
+    for (const Case& c : cases) {
+        ClearScreen();
+        t.Run([&] { c.draw(t.pc); });
+        Bytes expected(0x4000, 0);
+        for (uint16_t y = 10; y < 13; ++y)
+            for (size_t i = 0; i < c.lastBytes.size(); ++i) expected[GfxCgaRowOffset(y) + c.firstColumn + i] = c.lastBytes[i];
+        EXPECT_EQ(Screen(), expected) << c.what;
+    }
 }
 
 TEST_F(Mode6, ImageRecordsRestoreTheAreaAndFreeTheirBlock) {

@@ -155,7 +155,7 @@ TEST_F(Mode0E, GlyphAtXThreeAndPatternPhase) {
         EXPECT_EQ(t.Colour(x, 51), x == 3 || x == 10 ? 0x0C : 0) << x;
     }
     const Bytes pattern = {2, 2, 0xF0, 0x0F, 0x55, 0xAA};
-    t.Run([&] { GfxPatternBox(t.pc, 5, 60, 20, 60, 12, 1, pattern); });
+    t.Run([&] { GfxPatternBox(t.pc, 5, 60, 20, 60, 12, 1, FillPattern{pattern}); });
     // Pattern byte 1 (0Fh) first, as 5 mod 2 = 1; clear bits in the background colour 1.
     const std::vector<std::pair<uint16_t, uint8_t>> row60 = {{4, 0}, {5, 12}, {7, 12}, {8, 12}, {11, 12}, {12, 1},
                                                              {16, 1}, {20, 12}, {21, 0}};

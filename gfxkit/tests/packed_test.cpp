@@ -296,4 +296,29 @@ TEST(PackBits, RowsAreStoredStrideApartAndTheLastPartialRowDropped) {
     EXPECT_FALSE(gfxkit::PackUnpackRows(Bytes{0x00, 1}, out, 81, 81).complete);
 }
 
+TEST(PackBits, RowsIntoADestinationThatFitsExactlyAreAllStored) {
+    struct Case {
+        uint16_t rowLength, stride, rows;
+    };
+    for (const Case c : {Case{5, 8, 3}, Case{80, 80, 200}, Case{1, 1, 7}, Case{3, 80, 2}}) {
+        Bytes plain(size_t(c.rowLength) * c.rows);
+        for (size_t i = 0; i < plain.size(); ++i) plain[i] = uint8_t(i * 7 + 1);
+        Bytes packed;
+        for (size_t i = 0; i < plain.size(); i += 128) {
+            const size_t n = std::min<size_t>(128, plain.size() - i);
+            packed.push_back(uint8_t(n - 1));
+            packed.insert(packed.end(), plain.begin() + long(i), plain.begin() + long(i + n));
+        }
+        Bytes out(size_t(c.rows - 1) * c.stride + c.rowLength, 0xEE);
+        const auto res = gfxkit::PackUnpackRows(packed, out, c.rowLength, c.stride);
+        const std::string what = std::to_string(c.rows) + " rows of " + std::to_string(c.rowLength);
+        EXPECT_TRUE(res.complete) << what;
+        EXPECT_EQ(res.produced, plain.size()) << what;
+        for (uint16_t r = 0; r < c.rows; ++r)
+            EXPECT_EQ(Bytes(out.begin() + long(r * c.stride), out.begin() + long(r * c.stride + c.rowLength)),
+                      Bytes(plain.begin() + long(r * c.rowLength), plain.begin() + long((r + 1) * c.rowLength)))
+                << what << ", row " << r;
+    }
+}
+
 }  // namespace

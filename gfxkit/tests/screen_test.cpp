@@ -1,8 +1,10 @@
 // The toolkit's test screen in both modes, rendered as the monitor shows it and compared with the
-// pinned pictures in tests/screens (checked by eye once; LKS_PIN_SCREENS=1 writes them anew).
+// pinned pictures in tests/screens (checked by eye once; with LKS_PIN_SCREENS=1 a run that finds
+// a difference fails and writes the new picture, which the next run holds).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -59,7 +61,7 @@ void DrawTestScreen(Machine& pc, const Colours& c) {
     EditSetFont(pc, &text);
     EditSetPromptColours(pc, c.title, -1);
     EditSetTextColours(pc, c.ink, c.field);
-    EditFieldAt(pc, 390, 60, "Name: ", name, 16, CharSetOf("abcdefghijklmnopqrstuvwxyzL"), last);
+    EditField(pc, 390, 60, "Name: ", name, 16, CharSetOf("abcdefghijklmnopqrstuvwxyzL"), last);
     ScrollBar bar;
     bar.Init(610, 26, 16, 150, 1, 100, 10, 30);
     bar.SetFrameColours(c.light, c.dark);
@@ -82,23 +84,76 @@ tools::IndexedPicture Indexed(const devices::Frame& f, std::vector<uint32_t>& pa
     return p;
 }
 
+// What holding a frame against its pinned picture found.
+struct PinCheck {
+    bool matches = false;   // the stored picture is the frame
+    bool pinned = false;    // the frame was written as the new picture
+    std::string message;
+};
+
+// Holds the frame against the picture stored at path. With pin set, a frame that differs from it
+// (or finds none) is written there as the new picture, and still reported as not matching: a
+// picture becomes the pin only after a run that shows the difference, and the next run holds it.
+PinCheck CompareWithPinned(const devices::Frame& frame, const std::string& path, bool pin) {
+    PinCheck check;
+    int width = 0, height = 0;
+    std::vector<uint32_t> stored;
+    std::string error;
+    if (!tools::ReadRgbPng(path, width, height, stored, error)) {
+        check.message = error + " (LKS_PIN_SCREENS=1 pins it)";
+    } else if (width != frame.width || height != frame.height) {
+        check.message = path + ": " + std::to_string(width) + "x" + std::to_string(height) + " pinned, " +
+                        std::to_string(frame.width) + "x" + std::to_string(frame.height) + " drawn";
+    } else {
+        size_t differ = 0;
+        for (size_t i = 0; i < stored.size(); ++i) differ += stored[i] != frame.pixels[i];
+        check.matches = differ == 0;
+        check.message = path + ": " + std::to_string(differ) + " pixels differ from the pinned picture";
+    }
+    if (check.matches || !pin) return check;
+    std::vector<uint32_t> palette;
+    const tools::IndexedPicture p = Indexed(frame, palette);
+    while (palette.size() < 16 && palette.size() > 2) palette.push_back(0);
+    check.pinned = tools::WriteIndexedPng(path, p, palette, error);
+    check.message += check.pinned ? "; pinned anew, check it by eye" : "; cannot pin: " + error;
+    return check;
+}
+
 void CheckAgainstPinned(const devices::Frame& frame, const std::string& name) {
     const std::string path = std::string(LKS_SOURCE_DIR) + "/gfxkit/tests/screens/" + name;
-    std::string error;
-    if (std::getenv("LKS_PIN_SCREENS")) {
-        std::vector<uint32_t> palette;
-        const tools::IndexedPicture p = Indexed(frame, palette);
-        while (palette.size() < 16 && palette.size() > 2) palette.push_back(0);
-        ASSERT_TRUE(tools::WriteIndexedPng(path, p, palette, error)) << error;
-    }
-    int width = 0, height = 0;
-    std::vector<uint32_t> pinned;
-    ASSERT_TRUE(tools::ReadRgbPng(path, width, height, pinned, error)) << error << " (LKS_PIN_SCREENS=1 pins it)";
-    ASSERT_EQ(width, frame.width);
-    ASSERT_EQ(height, frame.height);
-    size_t differ = 0;
-    for (size_t i = 0; i < pinned.size(); ++i) differ += pinned[i] != frame.pixels[i];
-    EXPECT_EQ(differ, 0u) << name;
+    const PinCheck check = CompareWithPinned(frame, path, std::getenv("LKS_PIN_SCREENS") != nullptr);
+    EXPECT_TRUE(check.matches) << check.message;
+}
+
+// A frame of width x 1 with the pixels given.
+devices::Frame Strip(std::vector<uint32_t> pixels) {
+    devices::Frame f;
+    f.width = int(pixels.size());
+    f.height = 1;
+    f.pixels = std::move(pixels);
+    return f;
+}
+
+TEST(TestScreen, PinningStillComparesWithTheStoredPicture) {
+    const std::string path = std::string(LKS_BINARY_DIR) + "/gfxkit_pin_check.png";
+    std::remove(path.c_str());
+    const devices::Frame first = Strip({0x000000, 0xFFFFFF, 0x000000});
+    const devices::Frame second = Strip({0xFFFFFF, 0xFFFFFF, 0x000000});
+    PinCheck c = CompareWithPinned(first, path, false);
+    EXPECT_FALSE(c.matches || c.pinned) << "nothing stored and nothing pinned";
+    c = CompareWithPinned(first, path, true);
+    EXPECT_FALSE(c.matches) << "a picture pinned in this run is not a match";
+    EXPECT_TRUE(c.pinned) << c.message;
+    c = CompareWithPinned(first, path, false);
+    EXPECT_TRUE(c.matches) << c.message;
+    c = CompareWithPinned(second, path, true);
+    EXPECT_FALSE(c.matches) << "with pinning on a different frame still fails";
+    EXPECT_TRUE(c.pinned);
+    c = CompareWithPinned(second, path, true);
+    EXPECT_TRUE(c.matches) << c.message;
+    EXPECT_FALSE(c.pinned) << "a matching picture is left as it is";
+    EXPECT_FALSE(CompareWithPinned(first, path, false).matches);
+    std::remove(path.c_str());
 }
 
 TEST(TestScreen, Mode0E) {

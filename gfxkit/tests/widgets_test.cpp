@@ -201,7 +201,7 @@ TEST_F(Widgets, EditLineKeys) {
             for (uint16_t k : c.keys) t.PushKey(k);
             EditSetFont(t.pc, &font);
             EditSetTextColours(t.pc, 1, 0);
-            EditFieldAt(t.pc, 10, 50, "Path: ", s, c.maxLength, allowed, last);
+            EditField(t.pc, 10, 50, "Path: ", s, c.maxLength, allowed, last);
         });
         EXPECT_EQ(s, c.result) << c.what;
         EXPECT_EQ(last, c.lastKey) << c.what;
@@ -228,7 +228,7 @@ TEST_F(Widgets, EditLineEndsOnARightButtonRelease) {
         MouseReset(t.pc);
         mouse.releases[1] = 1;
         EditSetFont(t.pc, &font);
-        EditFieldAt(t.pc, 10, 50, "", s, 10, CharSetOf("ab"), last);
+        EditField(t.pc, 10, 50, "", s, 10, CharSetOf("ab"), last);
     });
     EXPECT_EQ(last, EvtRightButton);
     EXPECT_EQ(s, "ab");
