@@ -38,18 +38,21 @@ void EgaMemory::RefreshFastPath() {
                  gc_[kGcBitMask] == 0xFF;
 }
 
-void EgaMemory::ClearPlanes() { std::fill(planes_.begin(), planes_.end(), uint8_t(0)); }
+void EgaMemory::ClearPlanes() {
+    std::fill(planes_.begin(), planes_.end(), uint8_t(0));
+    ++changes_;
+}
 
 uint8_t EgaMemory::PixelColour(uint32_t offset, int bit) const {
     offset &= kPlaneSize - 1;
     uint8_t c = 0;
-    for (int p = 0; p < 4; ++p) c = uint8_t(c | (((Plane(p)[offset] >> bit) & 1) << p));
+    for (int p = 0; p < 4; ++p) c = uint8_t(c | (((Bits(p)[offset] >> bit) & 1) << p));
     return c;
 }
 
 uint8_t EgaMemory::WindowRead(uint32_t offset) {
     offset &= kPlaneSize - 1;
-    for (int p = 0; p < 4; ++p) latch_[size_t(p)] = Plane(p)[offset];
+    for (int p = 0; p < 4; ++p) latch_[size_t(p)] = Bits(p)[offset];
     if ((gc_[kGcMode] & 0x08) == 0) return latch_[gc_[kGcReadMap] & 3];
     // Read mode 1: a 1 for every pixel whose colour matches the compare colour in the planes that count.
     uint8_t differ = 0;
@@ -74,7 +77,7 @@ void EgaMemory::WindowWrite(uint32_t offset, uint8_t value) {
     const uint8_t mapMask = seq_[kSeqMapMask];
     if (plainCopy_) {
         for (int p = 0; p < 4; ++p) {
-            if ((mapMask >> p) & 1) Plane(p)[offset] = value;
+            if ((mapMask >> p) & 1) Bits(p)[offset] = value;
         }
         return;
     }
@@ -95,7 +98,7 @@ void EgaMemory::WindowWrite(uint32_t offset, uint8_t value) {
         } else if (writeMode == 3) {
             out = uint8_t((Combine(Spread((gc_[kGcSetReset] >> p) & 1), latch) & bitMask) | (latch & ~bitMask));
         }
-        Plane(p)[offset] = out;
+        Bits(p)[offset] = out;
     }
 }
 
@@ -104,8 +107,8 @@ void EgaMemory::WindowReadBlock(uint32_t offset, std::span<uint8_t> out) {
         for (size_t i = 0; i < out.size(); ++i) out[i] = WindowRead(offset + uint32_t(i));
         return;
     }
-    std::copy_n(Plane(gc_[kGcReadMap]) + offset, out.size(), out.begin());
-    for (int p = 0; p < 4; ++p) latch_[size_t(p)] = Plane(p)[offset + out.size() - 1];
+    std::copy_n(Bits(gc_[kGcReadMap]) + offset, out.size(), out.begin());
+    for (int p = 0; p < 4; ++p) latch_[size_t(p)] = Bits(p)[offset + out.size() - 1];
 }
 
 void EgaMemory::WindowWriteBlock(uint32_t offset, std::span<const uint8_t> in) {
@@ -114,7 +117,7 @@ void EgaMemory::WindowWriteBlock(uint32_t offset, std::span<const uint8_t> in) {
         return;
     }
     for (int p = 0; p < 4; ++p) {
-        if ((seq_[kSeqMapMask] >> p) & 1) std::copy(in.begin(), in.end(), Plane(p) + offset);
+        if ((seq_[kSeqMapMask] >> p) & 1) std::copy(in.begin(), in.end(), Bits(p) + offset);
     }
 }
 

@@ -39,15 +39,24 @@ public:
     bool HasSeq(uint8_t index) const { return index < seq_.size(); }
     bool HasGc(uint8_t index) const { return index < gc_.size(); }
 
-    // Direct access to the planes, for the renderer, the BIOS and tests.
-    const uint8_t* Plane(int p) const { return planes_.data() + size_t(p & 3) * kPlaneSize; }
-    uint8_t* Plane(int p) { return planes_.data() + size_t(p & 3) * kPlaneSize; }
+    // Direct access to the planes, for the renderer, the BIOS and tests. Writable access counts as
+    // a change of the planes.
+    const uint8_t* Plane(int p) const { return Bits(p); }
+    uint8_t* Plane(int p) {
+        ++changes_;
+        return Bits(p);
+    }
+    // Moves on whenever the planes may have changed other than through the CPU's window (which
+    // Memory counts): the BIOS's own drawing and clearing.
+    uint64_t Changes() const { return changes_; }
     uint8_t Latch(int p) const { return latch_[size_t(p & 3)]; }
     // The colour (0-15) of pixel bit `bit` (7 = leftmost) of byte `offset` across the planes.
     uint8_t PixelColour(uint32_t offset, int bit) const;
     void ClearPlanes();
 
 private:
+    uint8_t* Bits(int p) { return planes_.data() + size_t(p & 3) * kPlaneSize; }
+    const uint8_t* Bits(int p) const { return planes_.data() + size_t(p & 3) * kPlaneSize; }
     uint8_t Combine(uint8_t data, uint8_t latch) const;
     void RefreshFastPath();
 
@@ -57,6 +66,7 @@ private:
     std::array<uint8_t, 9> gc_{};
     bool plainCopy_ = true;  // write mode 0, replace, no rotate, no set/reset, all bits: a store
     bool plainWindow_ = true;
+    uint64_t changes_ = 0;
 };
 
 }  // namespace devices

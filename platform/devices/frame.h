@@ -17,4 +17,10 @@ struct Frame {
     uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
+// A rectangle of a frame's pixels.
+struct FrameBox {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const FrameBox&) const = default;
+};
+
 }  // namespace devices

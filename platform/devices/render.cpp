@@ -2,6 +2,7 @@
 #include "platform/devices/render.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
 #include "platform/devices/rom_font.h"
@@ -11,7 +12,6 @@ namespace devices {
 namespace {
 
 using Palette = std::array<uint32_t, 16>;
-
 
 uint32_t FromDac(const DacEntry& e) {
     const auto eight = [](uint8_t v) { return uint32_t((v << 2) | (v >> 4)); };
@@ -54,16 +54,13 @@ Palette PaletteOf(const Video& v) {
     return pal;
 }
 
-Frame Blank(int width, int height) {
-    Frame f;
-    f.width = width;
-    f.height = height;
-    f.pixels.assign(size_t(width) * size_t(height), 0);
-    return f;
+uint8_t VideoByte(const machine::Memory& mem, uint32_t base, uint32_t size, uint32_t offset) {
+    return mem.Raw()[base + (offset & (size - 1))];
 }
 
-uint8_t VideoByte(const machine::Memory& mem, const DisplayMode& m, uint32_t offset) {
-    return mem.Raw()[m.base + (offset & (m.size - 1))];
+// The CGA registers blank the picture as the attribute controller's address bit 5 does.
+bool VideoEnabled(const Video& v) {
+    return v.PaletteEnabled() && (IsEgaClass(v.adapter()) || (v.CgaMode() & kCgaEnable) != 0);
 }
 
 // ---- text ----
@@ -107,69 +104,46 @@ bool LineGraphics(const Video& v) {
     return true;
 }
 
+// What a cell shows, in one word: its character and attribute (the text pointer's masks
+// applied), whether the cursor lights it, and whether its blinking character is in its lit half.
+constexpr uint32_t kCursorHere = 1u << 16, kBlinkLit = 1u << 17;
+constexpr uint32_t kNoCell = ~0u;
 
-struct TextGeometry {
-    int columns, rows, charHeight, cellWidth;
-};
+uint32_t CellKey(uint8_t ch, uint8_t attr, bool cursorHere, bool blinkLit) {
+    return uint32_t(ch) | uint32_t(attr) << 8 | (cursorHere ? kCursorHere : 0) | (blinkLit ? kBlinkLit : 0);
+}
 
 // One character cell: its glyph's dots in the foreground, the rest in the background; the
 // ninth dot of a 9-dot cell repeats the eighth for the line-drawing characters C0h-DFh.
-void DrawCell(Frame& f, const TextGeometry& g, std::span<const uint8_t> font, int col, int row, uint8_t ch,
-              const CellLook& look, bool lineGraphics, const CursorLines* cursor) {
+void DrawCell(Frame& f, const PictureSetup& s, std::span<const uint8_t> font, int col, int row, uint32_t key) {
+    const uint8_t ch = uint8_t(key), attr = uint8_t(key >> 8);
+    const bool blinkLit = (key & kBlinkLit) != 0;
+    const CellLook look = s.monochrome ? MonoLook(attr, s.blink, blinkLit) : ColourLook(attr, s.colours, s.blink, blinkLit);
     const int fontHeight = int(font.size() / 256);
-    const bool ninth = g.cellWidth == 9 && lineGraphics && ch >= 0xC0 && ch <= 0xDF;
-    const int underlineLine = g.charHeight == 14 ? 12 : 13;
+    const bool ninth = s.cellWidth == 9 && s.lineGraphics && ch >= 0xC0 && ch <= 0xDF;
+    const int underlineLine = s.charHeight == 14 ? 12 : 13;
     const uint8_t* glyph = font.data() + size_t(ch) * size_t(fontHeight);
-    for (int line = 0; line < g.charHeight; ++line) {
-        uint32_t* out = f.pixels.data() + size_t(row * g.charHeight + line) * size_t(f.width) + size_t(col * g.cellWidth);
-        if (cursor != nullptr && cursor->Covers(line)) {
-            std::fill(out, out + g.cellWidth, look.fg);
+    const bool cursor = (key & kCursorHere) != 0;
+    for (int line = 0; line < s.charHeight; ++line) {
+        uint32_t* out = f.pixels.data() + size_t(row * s.charHeight + line) * size_t(f.width) + size_t(col * s.cellWidth);
+        if (cursor && s.cursor.Covers(line)) {
+            std::fill(out, out + s.cellWidth, look.fg);
             continue;
         }
         const bool underline = look.underline && line == underlineLine;
         const uint8_t bits = underline ? 0xFF : line < fontHeight ? glyph[line] : 0;
-        for (int dot = 0; dot < 8; ++dot) out[dot] = (bits & (0x80 >> dot)) != 0 ? look.fg : look.bg;
-        if (g.cellWidth == 9) out[8] = (underline || (ninth && (bits & 1) != 0)) ? look.fg : look.bg;
+        const uint32_t diff = look.fg ^ look.bg;
+        for (int dot = 0; dot < 8; ++dot) out[dot] = look.bg ^ (diff & (0u - ((bits >> (7 - dot)) & 1u)));
+        if (s.cellWidth == 9) out[8] = (underline || (ninth && (bits & 1) != 0)) ? look.fg : look.bg;
     }
 }
 
 // The cell the text pointer covers, as the driver's masks make it.
-bool PointerCell(const PointerView* p, const TextGeometry& g, int& col, int& row) {
+bool PointerCell(const PointerView* p, const PictureSetup& s, int& col, int& row) {
     if (p == nullptr || !p->shown || !p->textMode) return false;
-    col = p->x / std::max(1, 640 / g.columns);
+    col = p->x / std::max(1, 640 / s.columns);
     row = p->y / 8;
-    return col >= 0 && col < g.columns && row >= 0 && row < g.rows;
-}
-
-Frame RenderText(const Video& v, const machine::Memory& mem, const RenderOptions& opt, const PointerView* pointer) {
-    const DisplayMode& m = v.Mode();
-    TextGeometry g{m.columns, 0, std::max(1, v.CharHeight()), m.cellWidth};
-    g.rows = m.scanLines / g.charHeight;
-    Frame f = Blank(g.columns * g.cellWidth, m.scanLines);
-    if (!v.PaletteEnabled() || (!IsEgaClass(v.adapter()) && (v.CgaMode() & kCgaEnable) == 0)) return f;
-    const Palette pal = PaletteOf(v);
-    const bool blink = BlinkEnabled(v), lineGraphics = LineGraphics(v);
-    const CursorLines shape = CursorShown(v);
-    const auto font = RomFont(g.charHeight);
-    const int cursorCell = int(v.CursorAddress()) - int(v.StartAddress());
-    int pCol = -1, pRow = -1;
-    const bool pointerOn = PointerCell(pointer, g, pCol, pRow);
-    for (int row = 0; row < g.rows; ++row) {
-        for (int col = 0; col < g.columns; ++col) {
-            const int index = row * g.columns + col;
-            const uint32_t at = (uint32_t(v.StartAddress()) + uint32_t(index)) * 2;
-            uint8_t ch = VideoByte(mem, m, at), attr = VideoByte(mem, m, at + 1);
-            if (pointerOn && col == pCol && row == pRow) {
-                const uint16_t cell = uint16_t(((ch | attr << 8) & pointer->textScreenMask) ^ pointer->textCursorMask);
-                ch = uint8_t(cell);
-                attr = uint8_t(cell >> 8);
-            }
-            const CellLook look = m.monochrome ? MonoLook(attr, blink, opt.blinkOn) : ColourLook(attr, pal, blink, opt.blinkOn);
-            const bool cursorHere = opt.cursorOn && index == cursorCell;
-            DrawCell(f, g, font, col, row, ch, look, lineGraphics, cursorHere ? &shape : nullptr);
-        }
-    }
-    return f;
+    return col >= 0 && col < s.columns && row >= 0 && row < s.rows;
 }
 
 // ---- graphics ----
@@ -192,29 +166,6 @@ std::array<uint32_t, 2> Cga2Colours(const Video& v, const Palette& pal) {
     return {CgaRgb(0), pal[v.CgaColour() & 0x0F]};
 }
 
-Frame RenderCga(const Video& v, const machine::Memory& mem) {
-    const DisplayMode& m = v.Mode();
-    const bool twoColour = m.layout == Layout::Cga2;
-    Frame f = Blank(twoColour ? 640 : 320, 200);
-    if (!v.PaletteEnabled() || (!IsEgaClass(v.adapter()) && (v.CgaMode() & kCgaEnable) == 0)) return f;
-    const Palette pal = PaletteOf(v);
-    const auto four = Cga4Colours(v, pal);
-    const auto two = Cga2Colours(v, pal);
-    for (int y = 0; y < 200; ++y) {
-        uint32_t* out = f.pixels.data() + size_t(y) * size_t(f.width);
-        const uint32_t row = CgaRowOffset(y);
-        for (int b = 0; b < 80; ++b) {
-            const uint8_t byte = VideoByte(mem, m, row + uint32_t(b));
-            if (twoColour) {
-                for (int i = 0; i < 8; ++i) out[b * 8 + i] = two[(byte >> (7 - i)) & 1];
-            } else {
-                for (int i = 0; i < 4; ++i) out[b * 4 + i] = four[(byte >> (6 - 2 * i)) & 3];
-            }
-        }
-    }
-    return f;
-}
-
 // Each bit of a plane byte moved to the lowest bit of its own nibble, leftmost pixel highest.
 constexpr std::array<uint32_t, 256> kSpread = [] {
     std::array<uint32_t, 256> t{};
@@ -224,43 +175,100 @@ constexpr std::array<uint32_t, 256> kSpread = [] {
     return t;
 }();
 
-Frame RenderPlanar(const Video& v) {
-    const DisplayMode& m = v.Mode();
-    Frame f = Blank(m.columns, m.scanLines);
-    if (!v.PaletteEnabled()) return f;
-    const Palette pal = PaletteOf(v);
-    const uint8_t enable = v.Attr(kAttrPlaneEnable) & 0x0F;
-    Palette shown{};
-    for (size_t c = 0; c < 16; ++c) shown[c] = pal[c & enable];
-    const uint32_t bytesPerRow = uint32_t(m.columns / 8);
-    const uint8_t* planes[4] = {v.ega.Plane(0), v.ega.Plane(1), v.ega.Plane(2), v.ega.Plane(3)};
-    for (int y = 0; y < m.scanLines; ++y) {
-        uint32_t* out = f.pixels.data() + size_t(y) * size_t(f.width);
-        const uint32_t row = v.StartAddress() + uint32_t(y) * bytesPerRow;
-        for (uint32_t b = 0; b < bytesPerRow; ++b) {
-            const uint32_t at = (row + b) & (kPlaneSize - 1);
-            const uint32_t nibbles = kSpread[planes[0][at]] | kSpread[planes[1][at]] << 1 | kSpread[planes[2][at]] << 2 |
-                                     kSpread[planes[3][at]] << 3;
-            for (int i = 0; i < 8; ++i) out[b * 8 + uint32_t(i)] = shown[(nibbles >> (28 - 4 * i)) & 15];
+// One row of a graphics picture from its source bytes: 80 bytes of CGA memory, or the row's
+// bytes of the four planes one after another.
+void DrawRow(Frame& f, const PictureSetup& s, const uint8_t* bytes, int y) {
+    uint32_t* out = f.pixels.data() + size_t(y) * size_t(f.width);
+    if (!s.shown) {
+        std::fill(out, out + f.width, 0u);
+        return;
+    }
+    if (s.layout == Layout::Cga2) {
+        for (int b = 0; b < 80; ++b) {
+            for (int i = 0; i < 8; ++i) out[b * 8 + i] = s.colours[(bytes[b] >> (7 - i)) & 1];
+        }
+    } else if (s.layout == Layout::Cga4) {
+        for (int b = 0; b < 80; ++b) {
+            for (int i = 0; i < 4; ++i) out[b * 4 + i] = s.colours[(bytes[b] >> (6 - 2 * i)) & 3];
+        }
+    } else {
+        const int n = s.rowBytes / 4;
+        for (int b = 0; b < n; ++b) {
+            const uint32_t nibbles = kSpread[bytes[b]] | kSpread[bytes[n + b]] << 1 | kSpread[bytes[2 * n + b]] << 2 |
+                                     kSpread[bytes[3 * n + b]] << 3;
+            for (int i = 0; i < 8; ++i) out[b * 8 + i] = s.colours[(nibbles >> (28 - 4 * i)) & 15];
         }
     }
-    return f;
 }
 
-void DrawGraphicsPointer(Frame& f, const PointerView& p) {
-    const int x0 = p.x * f.width / 640 - p.hotX, y0 = p.y - p.hotY;
-    for (int row = 0; row < 16; ++row) {
-        const int y = y0 + row;
-        if (y < 0 || y >= f.height) continue;
-        for (int col = 0; col < 16; ++col) {
-            const int x = x0 + col;
-            if (x < 0 || x >= f.width) continue;
-            const uint16_t bit = uint16_t(0x8000 >> col);
-            uint32_t& px = f.pixels[size_t(y) * size_t(f.width) + size_t(x)];
-            if ((p.screenMask[size_t(row)] & bit) == 0) px = 0;
-            if ((p.cursorMask[size_t(row)] & bit) != 0) px ^= 0xFFFFFF;
-        }
+// The rows the graphics pointer covers, [first, last).
+void PointerRows(const Frame& f, const PointerView& p, int& first, int& last) {
+    first = std::clamp(p.y - p.hotY, 0, f.height);
+    last = std::clamp(p.y - p.hotY + 16, 0, f.height);
+}
+
+// The pointer's part on row y: screen mask AND, cursor mask XOR, over the pixels as drawn.
+void DrawPointerRow(Frame& f, const PointerView& p, int y) {
+    const int x0 = p.x * f.width / 640 - p.hotX, row = y - (p.y - p.hotY);
+    if (row < 0 || row >= 16 || y < 0 || y >= f.height) return;
+    uint32_t* line = f.pixels.data() + size_t(y) * size_t(f.width);
+    for (int col = 0; col < 16; ++col) {
+        const int x = x0 + col;
+        if (x < 0 || x >= f.width) continue;
+        const uint16_t bit = uint16_t(0x8000 >> col);
+        if ((p.screenMask[size_t(row)] & bit) == 0) line[x] = 0;
+        if ((p.cursorMask[size_t(row)] & bit) != 0) line[x] ^= 0xFFFFFF;
     }
+}
+
+PictureSetup SetupOf(const Video& v) {
+    const DisplayMode& m = v.Mode();
+    PictureSetup s;
+    s.layout = m.layout;
+    s.base = m.base;
+    s.size = m.size;
+    s.shown = VideoEnabled(v);
+    if (m.layout == Layout::Text) {
+        s.columns = m.columns;
+        s.charHeight = std::max(1, v.CharHeight());
+        s.cellWidth = m.cellWidth;
+        s.rows = m.scanLines / s.charHeight;
+        s.width = s.columns * s.cellWidth;
+        s.height = m.scanLines;
+        s.start = v.StartAddress();
+        if (!s.shown) return s;
+        s.colours = PaletteOf(v);
+        s.monochrome = m.monochrome;
+        s.blink = BlinkEnabled(v);
+        s.lineGraphics = LineGraphics(v);
+        s.cursor = CursorShown(v);
+        return s;
+    }
+    if (m.layout == Layout::Planar) {
+        s.shown = v.PaletteEnabled();
+        s.width = m.columns;
+        s.height = m.scanLines;
+        s.rowBytes = 4 * (m.columns / 8);
+        s.start = v.StartAddress();
+        if (!s.shown) return s;
+        const Palette pal = PaletteOf(v);
+        const uint8_t enable = v.Attr(kAttrPlaneEnable) & 0x0F;
+        for (size_t c = 0; c < 16; ++c) s.colours[c] = pal[c & enable];
+        return s;
+    }
+    s.width = m.layout == Layout::Cga2 ? 640 : 320;
+    s.height = 200;
+    s.rowBytes = 80;
+    if (!s.shown) return s;
+    const Palette pal = PaletteOf(v);
+    if (m.layout == Layout::Cga2) {
+        const auto two = Cga2Colours(v, pal);
+        std::copy(two.begin(), two.end(), s.colours.begin());
+    } else {
+        const auto four = Cga4Colours(v, pal);
+        std::copy(four.begin(), four.end(), s.colours.begin());
+    }
+    return s;
 }
 
 }  // namespace
@@ -294,15 +302,131 @@ RenderOptions BlinkPhaseAt(uint64_t pitClocks) {
 
 Frame RenderFrame(const Video& video, const machine::Memory& mem, const RenderOptions& options,
                   const PointerView* pointer) {
-    Frame f;
-    switch (video.Mode().layout) {
-    case Layout::Text: return RenderText(video, mem, options, pointer);
-    case Layout::Cga4:
-    case Layout::Cga2: f = RenderCga(video, mem); break;
-    case Layout::Planar: f = RenderPlanar(video); break;
+    FrameRenderer renderer;
+    std::vector<FrameBox> changed;
+    renderer.Render(video, mem, options, pointer, changed);
+    return renderer.TakeFrame();
+}
+
+const Frame& FrameRenderer::Render(const Video& video, const machine::Memory& mem, const RenderOptions& options,
+                                   const PointerView* pointer, std::vector<FrameBox>& changed) {
+    changed.clear();
+    const PictureSetup setup = SetupOf(video);
+    if (!drawn_ || setup != setup_ || frame_.width != setup.width || frame_.height != setup.height) {
+        // The frame's memory is kept: a new allocation of its size costs more in page faults than
+        // the drawing.
+        frame_.width = setup.width;
+        frame_.height = setup.height;
+        frame_.pixels.assign(size_t(setup.width) * size_t(setup.height), 0);
+        setup_ = setup;
+        drawn_ = false;
+        cells_.clear();
+        rows_.clear();
+        pointerDrawn_ = false;
     }
-    if (pointer != nullptr && pointer->shown && !pointer->textMode) DrawGraphicsPointer(f, *pointer);
-    return f;
+    if (setup_.layout == Layout::Text) {
+        RenderCells(video, mem, options, pointer, changed);
+    } else {
+        RenderRows(video, mem, pointer, changed);
+    }
+    if (!drawn_) changed.assign(1, FrameBox{0, 0, frame_.width, frame_.height});
+    drawn_ = true;
+    return frame_;
+}
+
+void FrameRenderer::RenderCells(const Video& video, const machine::Memory& mem, const RenderOptions& options,
+                                const PointerView* pointer, std::vector<FrameBox>& changed) {
+    const PictureSetup& s = setup_;
+    if (!s.shown) return;
+    const auto font = RomFont(s.charHeight);
+    const int cursorCell = int(video.CursorAddress()) - int(s.start);
+    int pCol = -1, pRow = -1;
+    const bool pointerOn = PointerCell(pointer, s, pCol, pRow);
+    cells_.resize(size_t(s.rows) * size_t(s.columns), kNoCell);
+    for (int row = 0; row < s.rows; ++row) {
+        int first = -1, last = -1;
+        for (int col = 0; col < s.columns; ++col) {
+            const int index = row * s.columns + col;
+            const uint32_t at = (s.start + uint32_t(index)) * 2;
+            uint8_t ch = VideoByte(mem, s.base, s.size, at), attr = VideoByte(mem, s.base, s.size, at + 1);
+            if (pointerOn && col == pCol && row == pRow) {
+                const uint16_t cell = uint16_t(((ch | attr << 8) & pointer->textScreenMask) ^ pointer->textCursorMask);
+                ch = uint8_t(cell);
+                attr = uint8_t(cell >> 8);
+            }
+            const bool cursorHere = options.cursorOn && s.cursor.visible && index == cursorCell;
+            const bool blinkLit = s.blink && (attr & 0x80) != 0 && options.blinkOn;
+            const uint32_t key = CellKey(ch, attr, cursorHere, blinkLit);
+            if (cells_[size_t(index)] == key) continue;
+            cells_[size_t(index)] = key;
+            DrawCell(frame_, s, font, col, row, key);
+            if (first < 0) first = col;
+            last = col;
+        }
+        if (first >= 0 && drawn_) {
+            changed.push_back({first * s.cellWidth, row * s.charHeight, (last - first + 1) * s.cellWidth, s.charHeight});
+        }
+    }
+}
+
+void FrameRenderer::GatherRow(const Video& video, const machine::Memory& mem, int y, uint8_t* out) const {
+    const PictureSetup& s = setup_;
+    if (s.layout != Layout::Planar) {
+        const uint32_t row = CgaRowOffset(y);
+        if (row + 80 <= s.size) {
+            std::memcpy(out, mem.Raw() + s.base + row, 80);
+            return;
+        }
+        for (int b = 0; b < 80; ++b) out[b] = VideoByte(mem, s.base, s.size, row + uint32_t(b));
+        return;
+    }
+    const uint32_t n = uint32_t(s.rowBytes / 4), row = s.start + uint32_t(y) * n;
+    for (int p = 0; p < 4; ++p) {
+        const uint8_t* plane = video.ega.Plane(p);
+        uint8_t* to = out + size_t(p) * n;
+        if (((row + n - 1) & (kPlaneSize - 1)) >= (row & (kPlaneSize - 1))) {
+            std::memcpy(to, plane + (row & (kPlaneSize - 1)), n);
+            continue;
+        }
+        for (uint32_t b = 0; b < n; ++b) to[b] = plane[(row + b) & (kPlaneSize - 1)];
+    }
+}
+
+void FrameRenderer::RenderRows(const Video& video, const machine::Memory& mem, const PointerView* pointer,
+                               std::vector<FrameBox>& changed) {
+    const PictureSetup& s = setup_;
+    const size_t n = size_t(s.rowBytes);
+    rows_.resize(n * size_t(s.height));
+    row_.resize(n);
+    const bool drawPointer = pointer != nullptr && pointer->shown && !pointer->textMode;
+    const bool pointerMoved = drawPointer != pointerDrawn_ || (drawPointer && *pointer != pointer_);
+    int oldFirst = 0, oldLast = 0, newFirst = 0, newLast = 0;
+    if (pointerMoved && pointerDrawn_) PointerRows(frame_, pointer_, oldFirst, oldLast);
+    if (drawPointer) PointerRows(frame_, *pointer, newFirst, newLast);
+    for (int y = 0; y < s.height; ++y) {
+        uint8_t* kept = rows_.data() + size_t(y) * n;
+        bool dirty = !drawn_;
+        if (s.shown) {
+            GatherRow(video, mem, y, row_.data());
+            if (std::memcmp(kept, row_.data(), n) != 0) {
+                std::memcpy(kept, row_.data(), n);
+                dirty = true;
+            }
+        }
+        const bool underPointer = y >= newFirst && y < newLast;
+        dirty = dirty || (pointerMoved && (underPointer || (y >= oldFirst && y < oldLast)));
+        if (!dirty) continue;
+        DrawRow(frame_, s, kept, y);
+        if (drawPointer && underPointer) DrawPointerRow(frame_, *pointer, y);
+        if (!drawn_) continue;
+        if (!changed.empty() && changed.back().y + changed.back().height == y) {
+            ++changed.back().height;
+        } else {
+            changed.push_back({0, y, s.width, 1});
+        }
+    }
+    pointerDrawn_ = drawPointer;
+    if (drawPointer) pointer_ = *pointer;
 }
 
 }  // namespace devices

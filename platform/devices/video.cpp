@@ -38,6 +38,13 @@ Video::Video(machine::Machine& pc, Adapter adapter) : pc_(pc), adapter_(adapter)
     attr_[kAttrPlaneEnable] = 0x0F;
 }
 
+void Video::SetDac(int index, DacEntry e) {
+    DacEntry& d = dac_[size_t(index & 0xFF)];
+    if (d.r == e.r && d.g == e.g && d.b == e.b) return;
+    d = e;
+    ++changes_;
+}
+
 uint16_t Video::CrtcPort() const {
     if (adapter_ == Adapter::Mda) return 0x3B4;
     if (IsEgaClass(adapter_)) return (misc_ & 1) != 0 ? 0x3D4 : 0x3B4;
@@ -66,7 +73,7 @@ void Video::WriteCrtc(uint16_t port, uint8_t value) {
     if ((port & 1) == 0) {
         crtcIndex_ = adapter_ == Adapter::Vga ? uint8_t(value & 0x1F) : value;
     } else if (crtcIndex_ < crtc_.size()) {
-        crtc_[crtcIndex_] = value;
+        Change(crtc_[crtcIndex_], value);
     }
 }
 
@@ -109,16 +116,17 @@ void Video::WriteDac(uint8_t value) {
     if (dacWritePart_ == 1) dacPending_.g = value;
     if (dacWritePart_ == 2) dacPending_.b = value;
     if (++dacWritePart_ == 3) {
-        dac_[dacWrite_++] = dacPending_;
+        SetDac(dacWrite_++, dacPending_);
         dacWritePart_ = 0;
     }
 }
 
 void Video::WriteAttr(uint8_t value) {
     if (!attrData_) {
+        if (((attrIndex_ ^ value) & 0x20) != 0) ++changes_;
         attrIndex_ = value & 0x3F;  // bit 5: the palette drives the display again
     } else if ((attrIndex_ & 0x1F) < attr_.size()) {
-        attr_[attrIndex_ & 0x1F] = value;
+        Change(attr_[attrIndex_ & 0x1F], value);
     }
     attrData_ = !attrData_;
 }
@@ -155,21 +163,21 @@ void Video::PortWrite(uint16_t port, uint8_t value) {
         if (crtcActive) WriteCrtc(port, value);
         return;
     case 0x3B8:
-        if (adapter_ == Adapter::Mda) cgaMode_ = value;
+        if (adapter_ == Adapter::Mda) Change(cgaMode_, value);
         return;
     case 0x3D8:
-        if (HasCgaRegisters(adapter_)) cgaMode_ = value;
+        if (HasCgaRegisters(adapter_)) Change(cgaMode_, value);
         return;
     case 0x3D9:
-        if (HasCgaRegisters(adapter_)) cgaColour_ = value;
+        if (HasCgaRegisters(adapter_)) Change(cgaColour_, value);
         return;
     case 0x3C0: WriteAttr(value); return;
-    case 0x3C2: misc_ = value; return;
+    case 0x3C2: Change(misc_, value); return;
     case 0x3C4: seqIndex_ = value; return;
     case 0x3C5: ega.SetSeq(seqIndex_, value); return;
     case 0x3CE: gcIndex_ = value; return;
     case 0x3CF: ega.SetGc(gcIndex_, value); return;
-    case 0x3C6: dacMask_ = value; return;
+    case 0x3C6: Change(dacMask_, value); return;
     case 0x3C7: dacRead_ = value; dacReadPart_ = 0; return;
     case 0x3C8: dacWrite_ = value; dacWritePart_ = 0; return;
     case 0x3C9: WriteDac(value); return;

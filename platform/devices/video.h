@@ -58,22 +58,25 @@ public:
     void PortWrite(uint16_t port, uint8_t value) override;
 
     // ---- as the BIOS programs it ----
-    void SetMode(const DisplayMode& mode) { mode_ = mode; }
+    void SetMode(const DisplayMode& mode) {
+        mode_ = mode;
+        ++changes_;
+    }
     const DisplayMode& Mode() const { return mode_; }
     uint8_t Crtc(uint8_t index) const { return crtc_[index % crtc_.size()]; }
-    void SetCrtc(uint8_t index, uint8_t value) { crtc_[index % crtc_.size()] = value; }
+    void SetCrtc(uint8_t index, uint8_t value) { Change(crtc_[index % crtc_.size()], value); }
     uint8_t Attr(uint8_t index) const { return attr_[index % attr_.size()]; }
-    void SetAttr(uint8_t index, uint8_t value) { attr_[index % attr_.size()] = value; }
+    void SetAttr(uint8_t index, uint8_t value) { Change(attr_[index % attr_.size()], value); }
     uint8_t CgaMode() const { return cgaMode_; }
-    void SetCgaMode(uint8_t v) { cgaMode_ = v; }
+    void SetCgaMode(uint8_t v) { Change(cgaMode_, v); }
     uint8_t CgaColour() const { return cgaColour_; }
-    void SetCgaColour(uint8_t v) { cgaColour_ = v; }
+    void SetCgaColour(uint8_t v) { Change(cgaColour_, v); }
     // False while the attribute controller's address has bit 5 clear: the screen shows only the border.
     bool PaletteEnabled() const { return (attrIndex_ & 0x20) != 0; }
     uint8_t MiscOutput() const { return misc_; }
-    void SetMiscOutput(uint8_t v) { misc_ = v; }
+    void SetMiscOutput(uint8_t v) { Change(misc_, v); }
     const DacEntry& Dac(int index) const { return dac_[size_t(index & 0xFF)]; }
-    void SetDac(int index, DacEntry e) { dac_[size_t(index & 0xFF)] = e; }
+    void SetDac(int index, DacEntry e);
     uint8_t DacMask() const { return dacMask_; }
     // The CRT controller's index port: 3D4h, or 3B4h for a monochrome display.
     uint16_t CrtcPort() const;
@@ -86,7 +89,18 @@ public:
 
     EgaMemory ega;
 
+    // Moves on whenever anything the monitor's picture is made from may have changed: the display
+    // memory, the planes, the mode, and the CRT controller, CGA, attribute, DAC and miscellaneous
+    // registers (the sequencer and graphics controller only steer writes). The window looks at the
+    // screen again only when this moved or the blink phase turned.
+    uint64_t Changes() const { return changes_ + ega.Changes() + pc_.mem.VideoWrites(); }
+
 private:
+    void Change(uint8_t& reg, uint8_t value) {
+        if (reg == value) return;
+        reg = value;
+        ++changes_;
+    }
     uint8_t ReadCrtc(uint16_t port);
     void WriteCrtc(uint16_t port, uint8_t value);
     uint8_t Status(bool mono);
@@ -111,6 +125,7 @@ private:
     uint8_t dacWrite_ = 0, dacRead_ = 0;
     int dacWritePart_ = 0, dacReadPart_ = 0;
     DacEntry dacPending_;
+    uint64_t changes_ = 0;
 };
 
 }  // namespace devices

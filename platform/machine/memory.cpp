@@ -24,10 +24,12 @@ uint8_t Memory::Read8(uint32_t linear) {
 
 void Memory::Write8(uint32_t linear, uint8_t value) {
     if (InWindow(linear)) {
+        ++videoWrites_;
         window_->WindowWrite(linear - kWindowBase, value);
         return;
     }
     CheckRange(linear, 1);
+    if (linear - kVideoBase < kVideoSize && bytes_[linear] != value) ++videoWrites_;
     bytes_[linear] = value;
 }
 
@@ -77,6 +79,7 @@ void Memory::ReadBlock(uint32_t linear, std::span<uint8_t> out) {
 
 void Memory::WriteBlock(uint32_t linear, std::span<const uint8_t> in) {
     CheckRange(linear, uint32_t(in.size()));
+    if (TouchesVideo(linear, uint32_t(in.size()))) ++videoWrites_;
     if (window_ == nullptr || linear + in.size() <= kWindowBase || linear >= kWindowBase + kWindowSize ||
         window_->WindowIsPlain()) {
         std::memcpy(bytes_.data() + linear, in.data(), in.size());
@@ -117,6 +120,7 @@ uint8_t* Memory::Ptr(uint32_t linear, uint32_t length) {
         linear + length > kWindowBase) {
         throw MemoryFault{"direct pointer into the EGA window"};
     }
+    if (TouchesVideo(linear, length)) ++videoWrites_;
     return bytes_.data() + linear;
 }
 

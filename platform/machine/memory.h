@@ -41,6 +41,8 @@ constexpr uint32_t kMemorySize = 0x10FFF0;       // FFFF:FFFF + 1
 constexpr uint32_t kConventionalTop = 0xA0000;   // 640 KB
 constexpr uint32_t kWindowBase = 0xA0000;
 constexpr uint32_t kWindowSize = 0x10000;
+constexpr uint32_t kVideoBase = 0xA0000;        // the display adapters' memory, A000h to BFFFh
+constexpr uint32_t kVideoSize = 0x20000;
 
 // Raised for an access that no real-mode address can express; the machine reports it as a fault.
 struct MemoryFault {
@@ -89,6 +91,10 @@ public:
     const uint8_t* Raw() const { return bytes_.data(); }
 
     void AttachWindow(MappedWindow* window) { window_ = window; }
+    // Moves on with every write that may change the display memory (A0000h-BFFFFh): a store of a
+    // new value, a write through the EGA window, a block move or a direct pointer there. A front
+    // end that saw the same number last time need not look at the screen's memory again.
+    uint64_t VideoWrites() const { return videoWrites_; }
 
     static constexpr uint32_t Lin(uint16_t seg, uint16_t off) { return (uint32_t(seg) << 4) + off; }
 
@@ -96,8 +102,12 @@ private:
     bool InWindow(uint32_t linear) const {
         return window_ != nullptr && linear - kWindowBase < kWindowSize && !window_->WindowIsPlain();
     }
+    static bool TouchesVideo(uint32_t linear, uint32_t length) {
+        return linear < kVideoBase + kVideoSize && linear + length > kVideoBase;
+    }
     std::vector<uint8_t> bytes_;
     MappedWindow* window_ = nullptr;
+    uint64_t videoWrites_ = 0;
 };
 
 }  // namespace machine

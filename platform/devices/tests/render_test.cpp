@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 #include "platform/bios/tests/video_test_pc.h"
 #include "platform/devices/render.h"
@@ -271,6 +272,135 @@ TEST(Render, GraphicsPointerIsTheDriversArrow) {
     EXPECT_EQ(got.At(104, 50), 0x000000u);
     EXPECT_EQ(got.At(99, 50), 0x000000u);
     EXPECT_EQ(v.pc.mem.Byte(0xB800, 0x0000 + 25 * 80 + 12), 0);
+}
+
+// ---- drawing again only what changed ----
+
+// Every pixel that differs between two pictures lies inside one of the boxes.
+::testing::AssertionResult InsideBoxes(const Frame& before, const Frame& after, const std::vector<devices::FrameBox>& boxes) {
+    std::vector<uint8_t> boxed(after.pixels.size());
+    for (const devices::FrameBox& b : boxes) {
+        for (int y = b.y; y < b.y + b.height; ++y)
+            for (int x = b.x; x < b.x + b.width; ++x) boxed[size_t(y) * size_t(after.width) + size_t(x)] = 1;
+    }
+    for (size_t i = 0; i < after.pixels.size(); ++i) {
+        if (before.pixels[i] != after.pixels[i] && boxed[i] == 0) {
+            return ::testing::AssertionFailure() << "pixel (" << i % size_t(after.width) << ", " << i / size_t(after.width)
+                                                 << ") changed outside the boxes";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+struct ModeCase {
+    Adapter adapter;
+    uint16_t mode;   // int 10h AX
+};
+
+// Random stores into video memory and the planes, cursor moves, blink phases, palette writes and
+// pointer moves, in every mode: after each, the renderer that draws only what changed shows what a
+// fresh rendering shows, and says where it changed.
+TEST(FrameRenderer, ShowsWhatAFreshRenderingShowsAndBoxesEveryChange) {
+    const ModeCase cases[] = {{Adapter::Vga, 0x0003}, {Adapter::Vga, 0x1112}, {Adapter::Mda, 0x0007},
+                              {Adapter::Ega, 0x0001}, {Adapter::Cga, 0x0004}, {Adapter::Cga, 0x0006},
+                              {Adapter::Ega, 0x000D}, {Adapter::Ega, 0x000E}, {Adapter::Vga, 0x0012}};
+    for (const ModeCase& c : cases) {
+        VideoPc v(c.adapter);
+        SetMode(v, c.mode);
+        const bool text = v.video.Mode().layout == devices::Layout::Text;
+        std::mt19937 random(c.mode);
+        for (uint32_t i = 0; i < 0x8000; ++i) v.pc.mem.Write8(v.video.Mode().base + i % v.video.Mode().size, uint8_t(random()));
+        for (int p = 0; p < 4; ++p)
+            for (uint32_t i = 0; i < devices::kPlaneSize; i += 7) v.video.ega.Plane(p)[i] = uint8_t(random());
+        devices::FrameRenderer renderer;
+        std::vector<devices::FrameBox> changed;
+        devices::RenderOptions phase;
+        devices::PointerView pointer;
+        pointer.textMode = text;
+        pointer.screenMask.fill(0x3FFC);
+        pointer.cursorMask.fill(0x4002);
+        Frame before = renderer.Render(v.video, v.pc.mem, phase, &pointer, changed);
+        ASSERT_EQ(changed, (std::vector<devices::FrameBox>{{0, 0, before.width, before.height}}));
+        for (int step = 0; step < 40; ++step) {
+            switch (random() % 6) {
+            case 0:
+                v.pc.mem.Write8(v.video.Mode().base + random() % 4000, uint8_t(random()));
+                break;
+            case 1:
+                v.video.ega.Plane(int(random() % 4))[random() % 28000] = uint8_t(random());
+                break;
+            case 2:
+                phase = {random() % 2 == 0, random() % 2 == 0};
+                break;
+            case 3:
+                v.Int10(0x0200, 0, 0, uint16_t((random() % 25) << 8 | random() % 80));   // the cursor
+                break;
+            case 4:
+                pointer.shown = random() % 3 != 0;
+                pointer.x = int(random() % 660) - 10;
+                pointer.y = int(random() % 210) - 5;
+                break;
+            default:
+                if (random() % 4 == 0) v.Int10(0x1000, uint16_t(random() % 16 << 8 | random() % 64));   // a palette entry
+                break;
+            }
+            const Frame& after = renderer.Render(v.video, v.pc.mem, phase, &pointer, changed);
+            const Frame fresh = devices::RenderFrame(v.video, v.pc.mem, phase, &pointer);
+            if (after.pixels != fresh.pixels) {
+                ASSERT_TRUE(SamePicture(after, fresh)) << "mode " << std::hex << c.mode << ", step " << std::dec << step;
+            }
+            ASSERT_TRUE(InsideBoxes(before, after, changed)) << "mode " << std::hex << c.mode << ", step " << std::dec << step;
+            before = after;
+        }
+    }
+}
+
+TEST(FrameRenderer, ATurnOfTheBlinkRedrawsOnlyTheCursorsCellAndTheBlinkingCharacters) {
+    VideoPc v(Adapter::Vga);
+    for (uint16_t cell = 0; cell < 2000; ++cell) v.pc.mem.SetWord(0xB800, uint16_t(cell * 2), 0x1741);
+    v.pc.mem.SetWord(0xB800, uint16_t((3 * 80 + 7) * 2), 0x9741);    // blinking
+    v.pc.mem.SetWord(0xB800, uint16_t((3 * 80 + 9) * 2), 0x9741);
+    v.pc.mem.SetWord(0xB800, uint16_t((20 * 80 + 1) * 2), 0x9741);
+    v.Int10(0x0200, 0, 0, 0x0C28);   // the cursor at row 12, column 40
+    devices::FrameRenderer renderer;
+    std::vector<devices::FrameBox> changed;
+    renderer.Render(v.video, v.pc.mem, {true, true}, nullptr, changed);
+    renderer.Render(v.video, v.pc.mem, {true, true}, nullptr, changed);
+    EXPECT_TRUE(changed.empty()) << "nothing changed";
+    renderer.Render(v.video, v.pc.mem, {false, true}, nullptr, changed);
+    EXPECT_EQ(changed, (std::vector<devices::FrameBox>{{40 * 9, 12 * 16, 9, 16}})) << "the cursor's cell";
+    renderer.Render(v.video, v.pc.mem, {false, false}, nullptr, changed);
+    EXPECT_EQ(changed, (std::vector<devices::FrameBox>{{7 * 9, 3 * 16, 3 * 9, 16}, {1 * 9, 20 * 16, 9, 16}}))
+        << "the blinking characters, a row's cells in one box";
+}
+
+TEST(Video, ChangesMoveWithWhatThePictureIsMadeOfAndOnlyWithThat) {
+    VideoPc v(Adapter::Vga);
+    SetMode(v, 0x0003);
+    v.pc.mem.SetWord(0xB800, 0, 0x1741);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool moves;
+    };
+    const std::vector<Step> steps = {
+        {"the same character stored again", [&] { v.pc.mem.SetWord(0xB800, 0, 0x1741); }, false},
+        {"a new character", [&] { v.pc.mem.SetByte(0xB800, 0, 0x42); }, true},
+        {"a store outside video memory", [&] { v.pc.mem.SetByte(0x1000, 0, 0x42); }, false},
+        {"the cursor moved", [&] { v.pc.Out16(0x3D4, 0x010F); }, true},
+        {"the cursor set where it is", [&] { v.pc.Out16(0x3D4, 0x010F); }, false},
+        {"the map mask", [&] { v.pc.Out16(0x3C4, 0x0302); }, false},
+        {"a DAC colour", [&] { v.pc.Out8(0x3C8, 5); v.pc.Out8(0x3C9, 1); v.pc.Out8(0x3C9, 2); v.pc.Out8(0x3C9, 3); }, true},
+        {"the palette blanked", [&] { v.pc.In8(0x3DA); v.pc.Out8(0x3C0, 0x00); }, true},
+        {"a block move into the window", [&] { v.pc.mem.WriteBlock(0xB8100, std::vector<uint8_t>(4, 0)); }, true},
+        {"a plane written by the BIOS", [&] { v.video.ega.Plane(1)[5] = 1; }, true},
+        {"the status port read", [&] { v.pc.In8(0x3DA); }, false},
+    };
+    for (const Step& s : steps) {
+        const uint64_t before = v.video.Changes();
+        s.act();
+        EXPECT_EQ(v.video.Changes() != before, s.moves) << s.what;
+    }
 }
 
 }  // namespace
