@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "e2e/support.h"
+#include "host/drive_words.h"
 #include "host/storage.h"
 #include "platform/drives.h"
 
@@ -234,7 +235,7 @@ protected:
         if (words.size() > 1 && words[1] != "none") words[1] = (disks.Path() / words[1]).string();
         platform::FloppySetup f;
         std::string error;
-        ASSERT_TRUE(platform::ParseFloppy(words, f, error)) << error;
+        ASSERT_TRUE(host::ParseFloppy(words, f, error)) << error;
         f.type = devices::MediaType::Floppy360K;
         f.typeGiven = true;
         ASSERT_TRUE(platform::InsertFloppy(machine->Pc(), f, error)) << error;
@@ -249,7 +250,7 @@ protected:
             for (std::string w; in >> w;) words.push_back(w);
             platform::FaultSetup f;
             std::string error;
-            ASSERT_TRUE(platform::ParseFault(words, f, error)) << error;
+            ASSERT_TRUE(host::ParseFault(words, f, error)) << error;
             ASSERT_TRUE(platform::ApplyFault(machine->Pc(), f, error)) << error;
         }
     }
@@ -334,6 +335,12 @@ uint16_t WriteTo(platform::VirtualPc& vpc, uint16_t handle, const std::string& t
     return r.ax;
 }
 
+// A fault line for the printer, as a script gives it.
+bool PrinterFault(platform::VirtualPc& vpc, const std::string& kind, std::string& error) {
+    platform::FaultSetup f;
+    return host::ParseFault({"LPT1", kind}, f, error) && platform::ApplyFault(vpc, f, error);
+}
+
 uint8_t PrinterStatus(platform::VirtualPc& vpc) {
     Regs r;
     r.ax = 0x0200;
@@ -363,7 +370,7 @@ TEST(Printer, TakesEveryByteAsSentAndReportsItsFaults) {
     const Case cases[] = {{"paperout", 0x38, 28}, {"offline", 0x08, 21}, {"timeout", 0x10, 21}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
-        ASSERT_TRUE(platform::ApplyFault(vpc, {"LPT1", c.fault, 0}, error)) << error;
+        ASSERT_TRUE(PrinterFault(vpc, c.fault, error)) << error;
         EXPECT_EQ(PrinterStatus(vpc), c.status);
         const uint64_t before = vpc.pc.Now();
         EXPECT_EQ(WriteTo(vpc, 4, "X", carry), c.error);
@@ -371,7 +378,7 @@ TEST(Printer, TakesEveryByteAsSentAndReportsItsFaults) {
         if (c.status != 0x38) {   // the BIOS waited for a busy printer
             EXPECT_GT(vpc.pc.Now() - before, machine::PitFromMs(1000));
         }
-        ASSERT_TRUE(platform::ApplyFault(vpc, {"LPT1", "clear", 0}, error)) << error;
+        ASSERT_TRUE(PrinterFault(vpc, "clear", error)) << error;
     }
     EXPECT_EQ(vpc.printer.Printed().size(), expected.size());
     EXPECT_EQ(WriteTo(vpc, 4, "!", carry), 1);

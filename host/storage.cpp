@@ -5,6 +5,7 @@
 #include <cctype>
 #include <sstream>
 
+#include "host/drive_words.h"
 #include "host/headless.h"
 
 namespace host {
@@ -37,7 +38,7 @@ bool FloppyOption(const std::string& value, platform::StorageConfig& storage, st
     std::vector<std::string> words = {value.substr(0, eq)};
     for (const auto& w : Split(value.substr(eq + 1), ',')) words.push_back(w);
     platform::FloppySetup f;
-    if (!platform::ParseFloppy(words, f, error)) return false;
+    if (!ParseFloppy(words, f, error)) return false;
     storage.floppies.push_back(f);
     return true;
 }
@@ -53,7 +54,7 @@ bool FaultOption(const std::string& value, platform::StorageConfig& storage, std
     std::vector<std::string> words = {target.size() == 1 ? target + ":" : target};
     for (const auto& w : Split(value.substr(colon + 1), '=')) words.push_back(w);
     platform::FaultSetup f;
-    if (!platform::ParseFault(words, f, error)) return false;
+    if (!ParseFault(words, f, error)) return false;
     storage.faults.push_back(f);
     return true;
 }
@@ -64,7 +65,7 @@ bool LabelOption(const std::string& value, platform::StorageConfig& storage, std
         return false;
     }
     std::string label;
-    if (!platform::ParseVolumeLabel(value.substr(2), label, error)) return false;
+    if (!ParseVolumeLabel(value.substr(2), label, error)) return false;
     storage.labels.emplace_back(char(std::toupper(uint8_t(value[0]))), label);
     return true;
 }
@@ -132,7 +133,7 @@ void AddStorageVerbs(VerbTable& verbs, platform::VirtualPc& vpc) {
                                     std::vector<std::string> words = e.args;
                                     platform::FloppySetup f;
                                     std::string error;
-                                    if (!platform::ParseFloppy(words, f, error) || !platform::InsertFloppy(vpc, f, error)) {
+                                    if (!ParseFloppy(words, f, error) || !platform::InsertFloppy(vpc, f, error)) {
                                         ScriptFails(e, error);
                                     }
                                 }};
@@ -141,7 +142,7 @@ void AddStorageVerbs(VerbTable& verbs, platform::VirtualPc& vpc) {
                                 [&vpc](const ScriptEvent& e) {
                                     platform::FaultSetup f;
                                     std::string error;
-                                    if (!platform::ParseFault(e.args, f, error) || !platform::ApplyFault(vpc, f, error)) {
+                                    if (!ParseFault(e.args, f, error) || !platform::ApplyFault(vpc, f, error)) {
                                         ScriptFails(e, error);
                                     }
                                 }};

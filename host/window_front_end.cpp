@@ -90,7 +90,7 @@ private:
     ScreenChange ShowScreen(uint64_t now);
     void TakeLockLights();
     void SaveScreenshot();
-    bool NumLock() const { return (vpc_.pc.mem.Byte(machine::kDataSeg, bios::kShiftFlags) & bios::kNumOn) != 0; }
+    bool NumLock() const { return bios::GetLockKeys(vpc_.pc).numLock; }
     std::string Title() const;
 
     platform::VirtualPc& vpc_;
@@ -355,14 +355,8 @@ ScreenChange WindowLink::ShowScreen(uint64_t now) {
 // The host's Num Lock and Caps Lock lights become the BIOS's, as if the keyboard had been
 // pressed the same way while the window was away.
 void WindowLink::TakeLockLights() {
-    auto& m = vpc_.pc.mem;
     const SDL_Keymod mod = SDL_GetModState();
-    uint8_t flags = uint8_t(m.Byte(machine::kDataSeg, bios::kShiftFlags) & ~(bios::kNumOn | bios::kCapsOn));
-    if (mod & KMOD_NUM) flags |= bios::kNumOn;
-    if (mod & KMOD_CAPS) flags |= bios::kCapsOn;
-    m.SetByte(machine::kDataSeg, bios::kShiftFlags, flags);
-    const uint8_t leds = m.Byte(machine::kDataSeg, bios::kKbdLeds);
-    m.SetByte(machine::kDataSeg, bios::kKbdLeds, uint8_t((leds & ~7) | ((flags >> 4) & 7)));
+    bios::SetLockKeys(vpc_.pc, {(mod & KMOD_CAPS) != 0, (mod & KMOD_NUM) != 0});
 }
 
 // The screen as a headless screenshot of the same moment takes it: cursor and blinking lit.

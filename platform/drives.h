@@ -1,5 +1,6 @@
 // platform/drives.h: the machine's drives and printer as the options and the script set them up:
-// diskette drives and their disks, drive labels, injected faults, disk access times.
+// diskette drives and their disks, drive labels, injected faults, disk access times. The words
+// that name them on the command line and in scripts are the front end's; these are their values.
 #pragma once
 
 #include <cstdint>
@@ -23,11 +24,16 @@ struct FloppySetup {
     bool writeProtected = false;
 };
 
-// A fault on a drive ("A:") or on the printer ("LPT1"); "clear" takes them all away.
+// The faults a drive can be given, then the printer's; Clear takes a target's faults away.
+enum class FaultKind : uint8_t { NotReady, WriteProtect, GeneralFailure, DiskFull, WriteFault, OffLine, PaperOut, TimeOut, Clear };
+constexpr bool IsPrinterFault(FaultKind k) { return k == FaultKind::OffLine || k == FaultKind::PaperOut || k == FaultKind::TimeOut; }
+constexpr char kPrinterTarget = 0;
+
+// A fault on a drive or on the printer (LPT1).
 struct FaultSetup {
-    std::string target;
-    std::string kind;            // notready, writeprotect, general, full, writefault; offline, paperout, timeout
-    uint32_t amount = 0;         // writefault: the bytes written before the fault
+    char drive = kPrinterTarget;     // 'A' to 'Z', or kPrinterTarget
+    FaultKind kind = FaultKind::Clear;
+    uint32_t amount = 0;             // WriteFault: the bytes written before the fault
 };
 
 struct StorageConfig {
@@ -39,12 +45,6 @@ struct StorageConfig {
     uint32_t fixedAccessUs = 0;
 };
 
-// A label as typed: upper-cased, "_" for a blank.
-bool ParseVolumeLabel(const std::string& text, std::string& label, std::string& error);
-// "A:" "DIR" [label=NAME] [size=720K] [ro], or "A:" "none" to take the disk out.
-bool ParseFloppy(const std::vector<std::string>& words, FloppySetup& out, std::string& error);
-// "A:" KIND [N], or "LPT1" KIND; KIND "clear" removes the target's faults.
-bool ParseFault(const std::vector<std::string>& words, FaultSetup& out, std::string& error);
 bool InsertFloppy(VirtualPc& vpc, const FloppySetup& setup, std::string& error);
 bool ApplyFault(VirtualPc& vpc, const FaultSetup& setup, std::string& error);
 // Whether the disks, labels and faults name drives the machine has (C: and the --drive letters).

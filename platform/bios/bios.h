@@ -44,6 +44,14 @@ uint32_t HundredthsFromTicks(uint32_t ticks);
 
 // Keyboard services, also used by the host to see whether the buffer has room.
 bool KeyBufferEmpty(machine::Machine& pc);
+// Caps Lock and Num Lock, for a front end whose own keyboard holds the locks: set, with their
+// lights, as if the keys had been pressed so.
+struct LockKeys {
+    bool capsLock = false;
+    bool numLock = false;
+};
+LockKeys GetLockKeys(machine::Machine& pc);
+void SetLockKeys(machine::Machine& pc, LockKeys locks);
 // The key word as int 16h 10h would return it and 00h would (0 if 00h drops it).
 uint16_t StandardKeyWord(uint16_t stored, bool& valid);
 uint16_t ExtendedKeyWord(uint16_t stored);

@@ -372,6 +372,21 @@ uint16_t ExtendedKeyWord(uint16_t stored) {
     return stored;
 }
 
+LockKeys GetLockKeys(Machine& pc) {
+    const uint8_t flags = pc.mem.Byte(kDataSeg, kShiftFlags);
+    return LockKeys{(flags & kCapsOn) != 0, (flags & kNumOn) != 0};
+}
+
+void SetLockKeys(Machine& pc, LockKeys locks) {
+    auto& m = pc.mem;
+    uint8_t flags = uint8_t(m.Byte(kDataSeg, kShiftFlags) & ~(kNumOn | kCapsOn));
+    if (locks.numLock) flags |= kNumOn;
+    if (locks.capsLock) flags |= kCapsOn;
+    m.SetByte(kDataSeg, kShiftFlags, flags);
+    const uint8_t leds = m.Byte(kDataSeg, kKbdLeds);
+    m.SetByte(kDataSeg, kKbdLeds, uint8_t((leds & ~7) | ((flags >> 4) & 7)));
+}
+
 bool KeyBufferEmpty(Machine& pc) {
     return pc.mem.Word(kDataSeg, kBufferHead) == pc.mem.Word(kDataSeg, kBufferTail);
 }

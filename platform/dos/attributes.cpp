@@ -1,11 +1,13 @@
 // platform/dos/attributes.cpp: hidden, system, archive and read-only bits and volume labels on
 // host folders, kept in a small text file beside the entries ("NAME.EXT=27", "label=ISSUE 4").
+#include "platform/dos/attributes.h"
+
 #include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "platform/dos/filesystem.h"
+#include "platform/dos/names.h"
 
 namespace dos {
 

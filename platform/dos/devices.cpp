@@ -168,7 +168,7 @@ DosError DriveIoctl(Dos& dos, Regs& r) {
     const int drive = r.BL() == 0 ? fs.currentDrive : r.BL() - 1;
     if (!fs.DriveValid(drive)) return kErrInvalidDrive;
     if (r.AL() == 0x08) {
-        r.ax = fs.Removable(drive) ? 0 : 1;
+        r.ax = fs.GetDrive(drive)->Removable() ? 0 : 1;
         return kErrNone;
     }
     if (r.AL() == 0x09) {

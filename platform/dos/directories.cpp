@@ -26,7 +26,7 @@ DosError FreeSpace(Dos& dos, int drive, DiskSpace& space) {
     if (!fs.DriveValid(drive)) return kErrInvalidDrive;
     DosError e = kErrNone;
     if (dos.storage.DiskAccess(drive, false, DiskArea::Fat, 512, e) == AccessResult::Failed) return e;
-    space = fs.Space(drive);
+    space = fs.GetDrive(drive)->Space();
     return space.sectorsPerCluster == 0 ? kErrInvalidDrive : kErrNone;
 }
 
@@ -39,7 +39,7 @@ DosError MakeDir(Dos& dos, const std::string& path) {
     const int drive = r.drive - 'A';
     if (r.exists || r.device != DeviceKind::None) return kErrAccessDenied;
     const bool inRoot = r.hostPath.parent_path() == fs.Media(drive)->folder;
-    if ((inRoot && fs.RootFull(drive)) || fs.Space(drive).freeClusters == 0) return kErrAccessDenied;
+    if ((inRoot && fs.GetDrive(drive)->RootFull()) || fs.GetDrive(drive)->Space().freeClusters == 0) return kErrAccessDenied;
     if (e = dos.storage.DirectoryAccess(drive, true); e != kErrNone) return e;
     std::error_code ec;
     if (!hostfs::create_directory(r.hostPath, ec)) return kErrAccessDenied;
@@ -59,7 +59,7 @@ DosError RemoveDir(Dos& dos, const std::string& path) {
     const int drive = r.drive - 'A';
     if (r.dosPath.size() <= 3) return kErrAccessDenied;
     if (r.dosPath.substr(3) == fs.GetDrive(drive)->currentDir) return kErrCurrentDirectory;
-    if (!fs.List(r.hostPath).empty() || !VisibleEntriesOnly(r.hostPath)) return kErrAccessDenied;
+    if (!ListFolder(r.hostPath).empty() || !VisibleEntriesOnly(r.hostPath)) return kErrAccessDenied;
     if (e = dos.storage.DirectoryAccess(drive, true); e != kErrNone) return e;
     std::error_code ec;
     hostfs::remove(r.hostPath / kAttributeFile, ec);
@@ -98,7 +98,9 @@ DosError Rename(Dos& dos, const std::string& from, const std::string& to) {
     // A directory keeps its parent; a file may move to another directory of the drive.
     if (a.isDirectory && a.hostPath.parent_path() != b.hostPath.parent_path()) return kErrAccessDenied;
     const bool toRoot = b.hostPath.parent_path() == fs.Media(drive)->folder;
-    if (toRoot && a.hostPath.parent_path() != b.hostPath.parent_path() && fs.RootFull(drive)) return kErrAccessDenied;
+    if (toRoot && a.hostPath.parent_path() != b.hostPath.parent_path() && fs.GetDrive(drive)->RootFull()) {
+        return kErrAccessDenied;
+    }
     if (e = dos.storage.DirectoryAccess(drive, true); e != kErrNone) return e;
     std::error_code ec;
     hostfs::rename(a.hostPath, b.hostPath, ec);

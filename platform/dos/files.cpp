@@ -89,7 +89,7 @@ DosError Files::Create(uint16_t psp, const Resolved& r, uint8_t attributes, bool
         if (mustBeNew) return kErrFileExists;
         if (r.isDirectory || (r.attributes & kAttrReadOnly) != 0) return kErrAccessDenied;
         if (const DosError e = table.SharingAllows(r.hostPath, mode); e != kErrNone) return e;
-    } else if (r.hostPath.parent_path() == fs_.Media(drive)->folder && fs_.RootFull(drive)) {
+    } else if (r.hostPath.parent_path() == fs_.Media(drive)->folder && fs_.GetDrive(drive)->RootFull()) {
         return kErrAccessDenied;   // no free entry in a diskette's root
     }
     if (const DosError e = storage_.DirectoryAccess(drive, true); e != kErrNone) return e;
@@ -153,7 +153,7 @@ DosError Files::Read(uint16_t psp, uint16_t handle, FarPtr buf, uint16_t count, 
 uint32_t Files::RoomFor(int drive, uint32_t size, uint32_t from, uint32_t end) {
     end = std::min(end, kDosSizeLimit);
     if (end <= size) return end > from ? end - from : 0;
-    const DiskSpace space = fs_.Space(drive);
+    const DiskSpace space = fs_.GetDrive(drive)->Space();
     const uint64_t cluster = space.ClusterBytes();
     if (cluster == 0) return end > from ? end - from : 0;
     const uint64_t allocated = (size + cluster - 1) / cluster * cluster + space.FreeBytes();

@@ -54,10 +54,10 @@ DosError Searches::FindFirst(FarPtr dta, const std::string& search, uint8_t attr
 
 // A subdirectory begins with "." and ".."; the root with the volume label, when the disk has one.
 std::vector<DirEntry> Searches::Entries(const SearchDir& sd) const {
-    std::vector<DirEntry> entries = fs_.List(sd.hostPath);
+    std::vector<DirEntry> entries = ListFolder(sd.hostPath);
     if (!sd.root) {
         entries.insert(entries.begin(), {DirEntry{".", kAttrDirectory}, DirEntry{"..", kAttrDirectory}});
-    } else if (const std::string label = fs_.Label(sd.drive); !label.empty()) {
+    } else if (const std::string label = fs_.GetDrive(sd.drive)->Label(); !label.empty()) {
         DirEntry volume{LabelAsName(label), kAttrVolume};
         std::error_code ec;
         DosDateTime(fs::last_write_time(sd.hostPath, ec), volume.date, volume.time);

@@ -115,7 +115,7 @@ AccessResult Storage::DiskAccess(int drive, bool write, DiskArea area, uint32_t 
         r.SetCH(uint8_t(cylinder));
         r.SetCL(uint8_t((lba % g.sectorsPerTrack + 1) | ((cylinder >> 2) & 0xC0)));
         r.SetDH(uint8_t(lba / g.sectorsPerTrack % g.heads));
-        r.SetDL(fs_.GetDrive(drive)->biosDrive);
+        r.SetDL(fs_.GetDrive(drive)->BiosDrive());
         r.es = kDosDataSeg;
         r.bx = kSectorBufferOff;
         pc_.Intr(0x13, r);
