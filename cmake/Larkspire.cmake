@@ -10,12 +10,17 @@ function(lks_library name)
   endif()
 endfunction()
 
-# lks_test(NAME SOURCES... [DEPS libs...]): a GoogleTest program registered with CTest.
+# lks_test(NAME [LEAKS] SOURCES... [DEPS libs...]): a GoogleTest program registered with CTest;
+# with LEAKS a sanitizer build also fails a test that leaks.
 function(lks_test name)
   if(NOT LARKSPIRE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "LEAKS" "" "SOURCES;DEPS" ${ARGN})
+  set(leaks 0)
+  if(ARG_LEAKS)
+    set(leaks 1)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
@@ -24,7 +29,7 @@ function(lks_test name)
     LKS_BINARY_DIR="${PROJECT_BINARY_DIR}"
     LKS_ISSUE_DIR="${LARKSPIRE_ISSUE_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=${leaks}")
 endfunction()
 
 # lks_program(NAME[.COM] LIBRARY lib ENTRY namespace::Function [FILES files...] [APPEND files...]):

@@ -86,10 +86,10 @@ void WriteSource(const Options& o, const Bytes& data, size_t plainBytes) {
 int main(int argc, char** argv) {
     Options o;
     std::string error;
-    if (!ParseArgs(argc, argv, o, error)) return std::fprintf(stderr, "picpack: %s\n", error.c_str()), 2;
-    tools::IndexedPicture picture;
-    if (!tools::ReadIndexedPng(o.in, picture, error)) return std::fprintf(stderr, "picpack: %s\n", error.c_str()), 1;
     try {
+        if (!ParseArgs(argc, argv, o, error)) return std::fprintf(stderr, "picpack: %s\n", error.c_str()), 2;
+        tools::IndexedPicture picture;
+        if (!tools::ReadIndexedPng(o.in, picture, error)) return std::fprintf(stderr, "picpack: %s\n", error.c_str()), 1;
         const Bytes plain = tools::ImageBytes(picture, o.layout, o.evenRows);
         const size_t rowBytes = ((size_t(picture.width) + 7) / 8 + (o.evenRows ? 1 : 0)) & ~size_t(o.evenRows ? 1 : 0);
         Bytes data = plain;
