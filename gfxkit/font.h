@@ -8,30 +8,13 @@
 #include <string_view>
 
 #include "gfxkit/builtin_fonts.h"
+#include "gfxkit/font_format.h"
 #include "platform/machine/machine.h"
 
 namespace gfxkit {
 
-// The 20-byte record of a stored font; the pointers address the font's own tables.
-struct FontRecord {
-    uint8_t kind = 0;
-    uint16_t glyphCount = 0;
-    uint8_t firstChar = 0, lastChar = 0;
-    uint8_t maxWidth = 0;
-    uint8_t bytesPerRow = 0;
-    uint8_t rows = 0;
-    const uint8_t* widths = nullptr;
-    const uint8_t* reserved = nullptr;
-    const uint8_t* bitmaps = nullptr;
-};
-
-constexpr size_t kFontSignatureBytes = 26;
-constexpr size_t kFontRecordBytes = 20;
-
-// Reads a stored font: checks the signature and that every table lies inside the data, and sets
-// the record's pointers to the width table after the record and the bitmaps after that. False
-// (and the record untouched) for anything else.
-bool FontParse(std::span<const uint8_t> data, FontRecord& record, std::string* name = nullptr);
+// The font as a program gets it: the built-in font's record, its pointers set (a record of zeros
+// when the built-in data were not a font, which the build does not let happen).
 FontRecord FontBuiltin(BuiltinFont font);
 
 // The pen that every Font draws at.
