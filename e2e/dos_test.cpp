@@ -50,7 +50,7 @@ const Step kSteps[] = {
     {"removable? of W:", 0x4408, 0x0017, 0, 0, nullptr, nullptr, true, 0x0F},
     {"directory of W:", 0x4700, 0, 0, 0x0017, nullptr, nullptr, true, 0x0F},
     // the label, and what each attribute finds
-    {"the label of A:", 0x4E00, 0, 0x08, 0, "A:*.*", nullptr, false, 0, kAny, kAny, kAny, "ISSUE 4", 0x08},
+    {"the label of A:", 0x4E00, 0, 0x08, 0, "A:*.*", nullptr, false, 0, kAny, kAny, kAny, "LARK 07", 0x08},
     {"a long label is split like a name", 0x4E00, 0, 0x08, 0, "B:*.*", nullptr, false, 0, kAny, kAny, kAny, "LARKSPIR.E04", 0x08},
     {"no label in a subdirectory", 0x4E00, 0, 0x08, 0, "A:\\SUB\\*.*", nullptr, true, 18},
     {"normal files first", 0x4E00, 0, 0x00, 0, "A:*.*", nullptr, false, 0, kAny, kAny, kAny, "GAME.EXE", 0x20},
@@ -63,7 +63,7 @@ const Step kSteps[] = {
     {"a directory without the directory bit", 0x4E00, 0, 0x00, 0, "A:SUB", nullptr, true, 18},
     {"a directory with it", 0x4E00, 0, 0x10, 0, "A:SUB", nullptr, false, 0, kAny, kAny, kAny, "SUB", 0x10},
     {"a subdirectory starts with its dot", 0x4E00, 0, 0x10, 0, "A:\\SUB\\*.*", nullptr, false, 0, kAny, kAny, kAny, ".", 0x10},
-    {"every kind, the label first", 0x4E00, 0, 0x3F, 0, "A:\\*.*", nullptr, false, 0, kAny, kAny, kAny, "ISSUE 4", 0x08},
+    {"every kind, the label first", 0x4E00, 0, 0x3F, 0, "A:\\*.*", nullptr, false, 0, kAny, kAny, kAny, "LARK 07", 0x08},
     {"a name that matches nothing", 0x4E00, 0, 0x00, 0, "A:NOSUCH.*", nullptr, true, 18},
     {"a directory that is not there", 0x4E00, 0, 0x00, 0, "A:\\NOSUCH\\*.*", nullptr, true, 3},
     {"a drive that is not there", 0x4E00, 0, 0x00, 0, "W:*.*", nullptr, true, 3},
@@ -212,7 +212,7 @@ protected:
         disks.Write("PROTECTED/README.TXT", "Protected.\r\n");
         platform::PcConfig cfg;
         cfg.storage.floppies = {
-            {'A', (d / "LABELLED").string(), "ISSUE 4", devices::MediaType::Floppy360K, true, false},
+            {'A', (d / "LABELLED").string(), "LARK 07", devices::MediaType::Floppy360K, true, false},
             {'B', (d / "FULL").string(), "", devices::MediaType::Floppy360K, true, false},
         };
         machine = std::make_unique<e2e::TestMachine>(std::vector<machine::ProgramInfo>{}, cfg);

@@ -47,7 +47,7 @@ protected:
         std::filesystem::create_directory(disk.Path() / "SUB");
         dos::SetHostTime(disk.Path() / "SUB", kDate, kTime);
         platform::PcConfig cfg;
-        cfg.storage.floppies = {{'A', disk.Path().string(), "ISSUE 4", devices::MediaType::Floppy144M, false, false}};
+        cfg.storage.floppies = {{'A', disk.Path().string(), "LARK 07", devices::MediaType::Floppy144M, false, false}};
         machine = std::make_unique<e2e::TestMachine>(
             std::vector<machine::ProgramInfo>{{"TSR", TsrMain, 0x100, 0, 0x100}, {"ASK", AskMain, 0x100, 0, 0x100}}, cfg);
     }
@@ -64,7 +64,7 @@ TEST_F(Prompt, DirShowsTheLabelTheFilesAndTheBytesFreeOfTheDiskette) {
     const std::string expected =
         "C:\\>DIR A:\n"
         "\n"
-        " Volume in drive A is ISSUE 4\n"
+        " Volume in drive A is LARK 07\n"
         " Directory of A:\\\n"
         "\n"
         "GAME     EXE      1000 05-07-93   9:00a\n"

@@ -121,13 +121,13 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
         } else if (a == "--printer") {
             if (!value(a, out.printer)) return false;
         } else if (a == "--drive") {
-            std::string spec;
-            if (!value(a, spec)) return false;
-            if (spec.size() < 3 || spec[1] != '=' || !std::isalpha(uint8_t(spec[0]))) {
+            std::string mapping;
+            if (!value(a, mapping)) return false;
+            if (mapping.size() < 3 || mapping[1] != '=' || !std::isalpha(uint8_t(mapping[0]))) {
                 error = "--drive takes LETTER=FOLDER, as in --drive D=/tmp/disk";
                 return false;
             }
-            out.drives.emplace_back(char(std::toupper(uint8_t(spec[0]))), spec.substr(2));
+            out.drives.emplace_back(char(std::toupper(uint8_t(mapping[0]))), mapping.substr(2));
         } else if (IsStorageOption(a)) {
             std::string v;
             if (!value(a, v) || !ParseStorageOption(a, v, out.storage, error)) return false;

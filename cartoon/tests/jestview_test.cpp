@@ -25,7 +25,8 @@ TEST(Jestview, BuiltInStreamUnpacksToExactlyOneScreen) {
     EXPECT_EQ(res.consumed, stream.size());
     EXPECT_EQ(res.produced, 16000u);
     EXPECT_EQ(out[16000], 0xEE);
-    // Literal runs of at most 40 bytes and repeats of at most 80, as the original stream's.
+    // Literal runs of at most 40 bytes and repeats of at most 80: the limits the build packs it
+    // with (picpack --literal 40 --repeat 80 in cartoon/CMakeLists.txt).
     for (size_t i = 0; i < stream.size();) {
         const int8_t c = int8_t(stream[i]);
         ASSERT_NE(c, -128);

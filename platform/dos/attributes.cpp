@@ -1,5 +1,5 @@
 // platform/dos/attributes.cpp: hidden, system, archive and read-only bits and volume labels on
-// host folders, kept in a small text file beside the entries ("NAME.EXT=27", "label=ISSUE 4").
+// host folders, kept in a small text file beside the entries ("NAME.EXT=27", "label=LARK 07").
 #include "platform/dos/attributes.h"
 
 #include <sys/stat.h>

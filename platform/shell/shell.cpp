@@ -265,7 +265,7 @@ std::string Prompt::DirPattern(const std::string& arg) {
     return pattern;
 }
 
-// " Volume in drive A is ISSUE 4"; false when the drive failed and its error was answered.
+// " Volume in drive A is LARK 07"; false when the drive failed and its error was answered.
 bool Prompt::DirVolume(int drive) {
     const std::string letter(1, char('A' + drive));
     const Regs v = DosPath(0x4E00, letter + ":\\*.*", 0x08);
