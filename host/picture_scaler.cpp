@@ -8,12 +8,58 @@ namespace host {
 
 namespace {
 
+// a and b in 0x00RRGGBB, a weighted weightA of 256.
 uint32_t Blend(uint32_t a, uint32_t b, uint32_t weightA) {
-    if (weightA >= 256) return a;
     const uint32_t wb = 256 - weightA;
     const uint32_t rb = ((a & 0xFF00FF) * weightA + (b & 0xFF00FF) * wb) >> 8;
     const uint32_t g = ((a & 0x00FF00) * weightA + (b & 0x00FF00) * wb) >> 8;
     return (rb & 0xFF00FF) | (g & 0x00FF00);
+}
+
+// The same, channel by channel in bytes: a loop the compiler turns into 16-bit vector lanes.
+void BlendLine(const uint32_t* a, const uint32_t* b, uint32_t* out, int n, uint32_t weightA) {
+    const uint8_t* pa = reinterpret_cast<const uint8_t*>(a);
+    const uint8_t* pb = reinterpret_cast<const uint8_t*>(b);
+    uint8_t* po = reinterpret_cast<uint8_t*>(out);
+    const uint16_t wa = uint16_t(weightA), wb = uint16_t(256 - weightA);
+    for (int i = 0; i < 4 * n; ++i) po[i] = uint8_t((uint16_t(pa[i] * wa) + uint16_t(pb[i] * wb)) >> 8);
+}
+
+// Each of source pixels [from, to) `k` times into out.
+template <int k>
+void RepeatPixels(const uint32_t* src, int from, int to, uint32_t* out) {
+    for (int s = from; s < to; ++s) {
+        for (int j = 0; j < k; ++j) out[s * k + j] = src[s];
+    }
+}
+
+void RepeatPixels(const uint32_t* src, int from, int to, int k, uint32_t* out) {
+    switch (k) {
+    case 1: std::copy(src + from, src + to, out + from); return;
+    case 2:
+        for (int s = from; s < to; ++s) {
+            out[2 * s] = src[s];
+            out[2 * s + 1] = src[s];
+        }
+        return;
+    case 3: RepeatPixels<3>(src, from, to, out); return;
+    case 4: RepeatPixels<4>(src, from, to, out); return;
+    default:
+        for (int s = from; s < to; ++s) std::fill_n(out + size_t(s) * size_t(k), k, src[s]);
+    }
+}
+
+// Fills the canvas outside the picture's rectangle.
+void ClearAround(const Canvas& c, const PictureLayout& l) {
+    for (int y = 0; y < c.size.height; ++y) {
+        uint32_t* row = c.pixels + size_t(y) * size_t(c.pitch);
+        if (y < l.y || y >= l.y + l.height) {
+            std::fill(row, row + c.size.width, 0u);
+            continue;
+        }
+        std::fill(row, row + l.x, 0u);
+        std::fill(row + l.x + l.width, row + c.size.width, 0u);
+    }
 }
 
 // Changed rows closer than this are drawn as one band: fewer, slightly larger rectangles.
@@ -37,125 +83,132 @@ std::vector<PictureScaler::Tap> PictureScaler::Taps(int source, int dest) {
     return taps;
 }
 
-void PictureScaler::Invalidate() { fresh_ = true; }
-
-void PictureScaler::Resize(PixelSize window) {
-    if (window == window_) return;
-    window_ = window;
-    canvas_.assign(size_t(std::max(window.width, 0)) * size_t(std::max(window.height, 0)), 0);
-    fresh_ = true;
-}
-
-bool PictureScaler::SameShape(const devices::Frame& frame, const PictureLayout& layout,
-                              const devices::Frame* shown) const {
-    return !fresh_ && shown != nullptr && frame.width == frame_.width && frame.height == frame_.height &&
-           shown->width == frame.width && shown->height == frame.height && shown->pixels.size() == frame.pixels.size() &&
-           layout == layout_;
-}
-
-std::vector<PictureScaler::Band> PictureScaler::ChangedBands(const devices::Frame& frame, const devices::Frame& shown) {
-    std::vector<Band> bands;
-    const size_t w = size_t(frame.width);
-    for (int y = 0; y < frame.height; ++y) {
-        const uint32_t* pa = &frame.pixels[size_t(y) * w];
-        const uint32_t* pb = &shown.pixels[size_t(y) * w];
-        if (std::memcmp(pa, pb, w * sizeof(uint32_t)) == 0) continue;
-        int x0 = 0, x1 = frame.width;
-        while (pa[x0] == pb[x0]) ++x0;
-        while (pa[x1 - 1] == pb[x1 - 1]) --x1;
-        if (!bands.empty() && y - bands.back().lastRow < kBandGap) {
-            Band& b = bands.back();
-            b.lastRow = y + 1;
-            b.firstCol = std::min(b.firstCol, x0);
-            b.lastCol = std::max(b.lastCol, x1);
-        } else {
-            bands.push_back({y, y + 1, x0, x1});
-        }
-    }
-    return bands;
-}
-
-// The window rows (or columns) whose taps reach picture rows [from, to): [first, last).
+// The window rows (or columns) whose taps reach picture rows [from, to): [first, last). Both the
+// first and the last picture pixel a tap reaches grow with the window pixel, so two searches do.
 void PictureScaler::Reach(const std::vector<Tap>& taps, int from, int to, int& first, int& last) {
-    first = int(taps.size());
-    last = 0;
-    for (size_t d = 0; d < taps.size(); ++d) {
-        const bool second = taps[d].weight < 256 && taps[d].second >= from && taps[d].second < to;
-        if ((taps[d].first >= from && taps[d].first < to) || second) {
-            first = std::min(first, int(d));
-            last = int(d) + 1;
-        }
-    }
+    const auto lastReached = [](const Tap& t) { return t.weight < 256 ? t.second : t.first; };
+    first = int(std::partition_point(taps.begin(), taps.end(), [&](const Tap& t) { return lastReached(t) < from; }) -
+                taps.begin());
+    last = int(std::partition_point(taps.begin(), taps.end(), [&](const Tap& t) { return t.first < to; }) - taps.begin());
+    if (last < first) last = first;
 }
 
-PixelRect PictureScaler::DrawBand(const devices::Frame& frame, const Band& band) {
+PixelRect PictureScaler::DrawBox(const devices::Frame& frame, const devices::FrameBox& box) {
     int row0, row1, col0, col1;
-    Reach(rows_, band.firstRow, band.lastRow, row0, row1);
-    Reach(columns_, band.firstCol, band.lastCol, col0, col1);
+    Reach(rows_, box.y, box.y + box.height, row0, row1);
+    Reach(columns_, box.x, box.x + box.width, col0, col1);
     DrawRows(frame, row0, row1, col0, col1);
     return {layout_.x + col0, layout_.y + row0, col1 - col0, row1 - row0};
 }
 
-std::vector<PixelRect> PictureScaler::Draw(const devices::Frame& frame, const PictureLayout& layout,
-                                           const devices::Frame* shown) {
+std::vector<PixelRect> PictureScaler::Draw(const devices::Frame& frame, std::span<const devices::FrameBox> changed,
+                                           const PictureLayout& layout, const Canvas& canvas) {
     if (frame.width <= 0 || frame.height <= 0 || frame.pixels.size() != size_t(frame.width) * size_t(frame.height) ||
-        layout.width <= 0 || layout.height <= 0 || layout.x < 0 || layout.y < 0 ||
-        layout.x + layout.width > window_.width || layout.y + layout.height > window_.height) {
+        canvas.pixels == nullptr || canvas.pitch < canvas.size.width || layout.width <= 0 || layout.height <= 0 ||
+        layout.x < 0 || layout.y < 0 || layout.x + layout.width > canvas.size.width ||
+        layout.y + layout.height > canvas.size.height) {
         return {};
     }
     std::vector<PixelRect> rects;
-    change_ = {};
-    if (SameShape(frame, layout, shown)) {
-        int left = frame.width, right = 0;
-        const std::vector<Band> bands = ChangedBands(frame, *shown);
-        for (const Band& b : bands) {
-            rects.push_back(DrawBand(frame, b));
-            left = std::min(left, b.firstCol);
-            right = std::max(right, b.lastCol);
-        }
-        if (!bands.empty()) change_ = {left, bands.front().firstRow, right - left, bands.back().lastRow - bands.front().firstRow};
-    } else {
-        change_ = {0, 0, frame.width, frame.height};
-        std::fill(canvas_.begin(), canvas_.end(), 0);
-        columns_ = Taps(frame.width, layout.width);
-        rows_ = Taps(frame.height, layout.height);
+    if (fresh_ || canvas != canvas_ || layout != layout_ || frame.width != frame_.width || frame.height != frame_.height) {
+        canvas_ = canvas;
         layout_ = layout;
         frame_ = {frame.width, frame.height};
-        DrawBand(frame, {0, frame.height, 0, frame.width});
-        rects.push_back({0, 0, window_.width, window_.height});
+        columns_ = Taps(frame.width, layout.width);
+        rows_ = Taps(frame.height, layout.height);
+        repeatX_ = layout.width % frame.width == 0 ? layout.width / frame.width : 0;
+        ClearAround(canvas, layout);
+        DrawBox(frame, {0, 0, frame.width, frame.height});
+        rects.push_back({0, 0, canvas.size.width, canvas.size.height});
+        fresh_ = false;
+        return rects;
     }
-    fresh_ = false;
+    for (size_t i = 0; i < changed.size();) {
+        devices::FrameBox band = changed[i++];
+        while (i < changed.size() && changed[i].y - (band.y + band.height) < kBandGap) {
+            const devices::FrameBox& next = changed[i++];
+            const int left = std::min(band.x, next.x), right = std::max(band.x + band.width, next.x + next.width);
+            const int top = std::min(band.y, next.y), bottom = std::max(band.y + band.height, next.y + next.height);
+            band = {left, top, right - left, bottom - top};
+        }
+        band.x = std::clamp(band.x, 0, frame.width);
+        band.y = std::clamp(band.y, 0, frame.height);
+        band.width = std::clamp(band.width, 0, frame.width - band.x);
+        band.height = std::clamp(band.height, 0, frame.height - band.y);
+        if (band.width > 0 && band.height > 0) rects.push_back(DrawBox(frame, band));
+    }
     return rects;
+}
+
+// Window columns [fromCol, toCol) of the picture's row, scaled across.
+void PictureScaler::ScaleLine(const devices::Frame& frame, int sourceRow, int fromCol, int toCol,
+                              std::vector<uint32_t>& line) const {
+    const uint32_t* src = &frame.pixels[size_t(sourceRow) * size_t(frame.width)];
+    uint32_t* out = line.data();
+    if (repeatX_ > 0) {
+        // Whole source pixels only: the columns of a box always begin and end on them.
+        RepeatPixels(src, fromCol / repeatX_, (toCol + repeatX_ - 1) / repeatX_, repeatX_, out);
+        return;
+    }
+    for (int d = fromCol; d < toCol; ++d) {
+        const Tap& t = columns_[size_t(d)];
+        out[d] = t.weight >= 256 ? src[t.first] : Blend(src[t.first], src[t.second], t.weight);
+    }
 }
 
 void PictureScaler::DrawRows(const devices::Frame& frame, int fromRow, int toRow, int fromCol, int toCol) {
     lineA_.resize(columns_.size());
     lineB_.resize(columns_.size());
-    auto scaleLine = [&](int sourceRow, std::vector<uint32_t>& line) {
-        const uint32_t* src = &frame.pixels[size_t(sourceRow) * size_t(frame.width)];
-        for (int d = fromCol; d < toCol; ++d) {
-            const Tap& t = columns_[size_t(d)];
-            line[size_t(d)] = Blend(src[t.first], src[t.second], t.weight);
-        }
-    };
+    const size_t n = size_t(toCol - fromCol);
     int lineARow = -1, lineBRow = -1;
     for (int d = fromRow; d < toRow; ++d) {
         const Tap& t = rows_[size_t(d)];
+        uint32_t* out = canvas_.pixels + size_t(layout_.y + d) * size_t(canvas_.pitch) + size_t(layout_.x + fromCol);
+        if (t.weight < 256 && repeatX_ > 0) {
+            BlendRepeated(frame, t, fromCol, toCol, out);
+            continue;
+        }
         if (lineARow != t.first) {
-            scaleLine(t.first, lineA_);
+            // The line below often becomes this one: take it rather than scale it again.
+            if (lineBRow == t.first) {
+                std::swap(lineA_, lineB_);
+                lineBRow = -1;
+            } else {
+                ScaleLine(frame, t.first, fromCol, toCol, lineA_);
+            }
             lineARow = t.first;
         }
-        uint32_t* out = &canvas_[size_t(layout_.y + d) * size_t(window_.width) + size_t(layout_.x)];
+        const uint32_t* a = lineA_.data() + fromCol;
         if (t.weight >= 256) {
-            std::copy(lineA_.begin() + fromCol, lineA_.begin() + toCol, out + fromCol);
+            std::memcpy(out, a, n * sizeof(uint32_t));
             continue;
         }
         if (lineBRow != t.second) {
-            scaleLine(t.second, lineB_);
+            ScaleLine(frame, t.second, fromCol, toCol, lineB_);
             lineBRow = t.second;
         }
-        for (int c = fromCol; c < toCol; ++c) out[c] = Blend(lineA_[size_t(c)], lineB_[size_t(c)], t.weight);
+        const uint32_t* b = lineB_.data() + fromCol;
+        if (std::memcmp(a, b, n * sizeof(uint32_t)) == 0) {
+            std::memcpy(out, a, n * sizeof(uint32_t));
+        } else {
+            BlendLine(a, b, out, int(n), t.weight);
+        }
     }
+}
+
+// A seam row at a whole multiple across: the two picture rows are blended at their own width and
+// the result repeated, which is the same and takes a fraction of the work.
+void PictureScaler::BlendRepeated(const devices::Frame& frame, const Tap& t, int fromCol, int toCol, uint32_t* out) {
+    const int s0 = fromCol / repeatX_, s1 = (toCol + repeatX_ - 1) / repeatX_;
+    const uint32_t* a = &frame.pixels[size_t(t.first) * size_t(frame.width)];
+    const uint32_t* b = &frame.pixels[size_t(t.second) * size_t(frame.width)];
+    seam_.resize(size_t(frame.width));
+    if (std::memcmp(a + s0, b + s0, size_t(s1 - s0) * sizeof(uint32_t)) == 0) {
+        RepeatPixels(a, s0, s1, repeatX_, out - fromCol);
+        return;
+    }
+    BlendLine(a + s0, b + s0, seam_.data() + s0, s1 - s0, t.weight);
+    RepeatPixels(seam_.data(), s0, s1, repeatX_, out - fromCol);
 }
 
 }  // namespace host

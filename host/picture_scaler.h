@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "host/picture_layout.h"
@@ -14,52 +15,53 @@ namespace host {
 struct PixelRect {
     int x = 0, y = 0, width = 0, height = 0;
     bool Empty() const { return width <= 0 || height <= 0; }
+    bool operator==(const PixelRect&) const = default;
+};
+
+// Where the picture is drawn: 0x00RRGGBB pixels, `pitch` pixels from one row to the next (the
+// window system's own surface when it takes that format).
+struct Canvas {
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    PixelSize size;
+    bool operator==(const Canvas&) const = default;
 };
 
 // Each window pixel takes the picture pixel it lies on; one that straddles two picture pixels
 // takes both in proportion to how much of it each covers. Whole multiples stay perfectly sharp,
-// and other sizes blur only the seams between pixels.
+// and other sizes blur only the seams between pixels. A whole multiple across repeats each pixel;
+// window rows that lie on one picture row are copies of one scaled line.
 class PictureScaler {
 public:
-    // The canvas is the whole window, 0x00RRGGBB; the picture goes into `layout`'s rectangle.
-    void Resize(PixelSize window);
     // The next Draw draws the whole canvas.
-    void Invalidate();
-    // Draws the frame over `shown`, the frame the canvas holds (null: none), and returns the window
-    // rectangles that changed, one for each band of changed picture rows; the whole window after a
-    // resize, a change of the frame's size or Invalidate. The caller keeps the frames, so a
-    // picture that stands still is never copied.
-    std::vector<PixelRect> Draw(const devices::Frame& frame, const PictureLayout& layout, const devices::Frame* shown);
-    const std::vector<uint32_t>& Canvas() const { return canvas_; }
-    PixelSize Size() const { return window_; }
+    void Invalidate() { fresh_ = true; }
+    // Draws the boxes of the frame that changed, scaled into `layout`'s rectangle of the canvas,
+    // and returns the canvas rectangles drawn (boxes less than a few rows apart are drawn as one).
+    // After a change of the canvas, the layout or the frame's size, or Invalidate, it draws the
+    // whole canvas (black around the picture) and returns it as one rectangle.
+    std::vector<PixelRect> Draw(const devices::Frame& frame, std::span<const devices::FrameBox> changed,
+                                const PictureLayout& layout, const Canvas& canvas);
     PixelSize FrameSize() const { return frame_; }
-    // The picture pixels the last Draw found changed, as one box (picture coordinates).
-    PixelRect LastChange() const { return change_; }
 
 private:
     struct Tap {
         int first = 0, second = 0;
         uint32_t weight = 256;   // of `first`, out of 256
     };
-    // Picture rows [firstRow, lastRow) and columns [firstCol, lastCol) that changed.
-    struct Band {
-        int firstRow, lastRow, firstCol, lastCol;
-    };
     static std::vector<Tap> Taps(int source, int dest);
     static void Reach(const std::vector<Tap>& taps, int from, int to, int& first, int& last);
-    static std::vector<Band> ChangedBands(const devices::Frame& frame, const devices::Frame& shown);
-    PixelRect DrawBand(const devices::Frame& frame, const Band& band);
+    PixelRect DrawBox(const devices::Frame& frame, const devices::FrameBox& box);
+    void ScaleLine(const devices::Frame& frame, int sourceRow, int fromCol, int toCol, std::vector<uint32_t>& line) const;
     void DrawRows(const devices::Frame& frame, int fromRow, int toRow, int fromCol, int toCol);
-    bool SameShape(const devices::Frame& frame, const PictureLayout& layout, const devices::Frame* shown) const;
+    void BlendRepeated(const devices::Frame& frame, const Tap& t, int fromCol, int toCol, uint32_t* out);
 
-    PixelSize window_;
-    std::vector<uint32_t> canvas_;
+    Canvas canvas_;
     PixelSize frame_;            // the size of the frame on the canvas
-    PixelRect change_;
     PictureLayout layout_;
     bool fresh_ = true;          // the canvas must be drawn whole
     std::vector<Tap> columns_, rows_;
-    std::vector<uint32_t> lineA_, lineB_;
+    int repeatX_ = 0;            // each picture pixel is this many window pixels across (0: not whole)
+    std::vector<uint32_t> lineA_, lineB_, seam_;
 };
 
 }  // namespace host

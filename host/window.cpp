@@ -69,30 +69,35 @@ PictureLayout Window::Layout() const {
     return LayoutPicture(scaler_.FrameSize(), {w, h});
 }
 
-PixelRect Window::Show(const devices::Frame& frame, const devices::Frame* shown) {
+void Window::Show(const devices::Frame& frame, std::span<const devices::FrameBox> changed) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr) return {};
-    scaler_.Resize({surface->w, surface->h});
-    const std::vector<PixelRect> changed =
-        scaler_.Draw(frame, LayoutPicture({frame.width, frame.height}, {surface->w, surface->h}), shown);
-    if (changed.empty() || SDL_LockSurface(surface) != 0) return scaler_.LastChange();
+    if (surface == nullptr || SDL_LockSurface(surface) != 0) return;
+    const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->pitch % 4 == 0;
+    Canvas canvas{static_cast<uint32_t*>(surface->pixels), surface->pitch / 4, {surface->w, surface->h}};
+    if (!direct) {
+        own_.resize(size_t(surface->w) * size_t(surface->h));
+        canvas = {own_.data(), surface->w, {surface->w, surface->h}};
+    }
+    const std::vector<PixelRect> drawn =
+        scaler_.Draw(frame, changed, LayoutPicture({frame.width, frame.height}, {surface->w, surface->h}), canvas);
     std::vector<SDL_Rect> rects;
-    for (const PixelRect& r : changed) {
-        const uint32_t* from = scaler_.Canvas().data() + size_t(r.y) * size_t(surface->w) + size_t(r.x);
-        uint8_t* to = static_cast<uint8_t*>(surface->pixels) + size_t(r.y) * size_t(surface->pitch) +
-                      size_t(r.x) * surface->format->BytesPerPixel;
-        SDL_ConvertPixels(r.width, r.height, SDL_PIXELFORMAT_RGB888, from, surface->w * int(sizeof(uint32_t)),
-                          surface->format->format, to, surface->pitch);
+    for (const PixelRect& r : drawn) {
+        if (!direct) {
+            const uint32_t* from = own_.data() + size_t(r.y) * size_t(surface->w) + size_t(r.x);
+            uint8_t* to = static_cast<uint8_t*>(surface->pixels) + size_t(r.y) * size_t(surface->pitch) +
+                          size_t(r.x) * surface->format->BytesPerPixel;
+            SDL_ConvertPixels(r.width, r.height, SDL_PIXELFORMAT_RGB888, from, surface->w * int(sizeof(uint32_t)),
+                              surface->format->format, to, surface->pitch);
+        }
         rects.push_back({r.x, r.y, r.width, r.height});
     }
     SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
-    return scaler_.LastChange();
+    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
 }
 
 void Window::Redraw(const devices::Frame& frame) {
     scaler_.Invalidate();
-    Show(frame, nullptr);
+    Show(frame, {});
 }
 
 void Window::Refresh() { SDL_UpdateWindowSurface(window_); }

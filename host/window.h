@@ -2,7 +2,9 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "host/picture_layout.h"
 #include "host/picture_scaler.h"
@@ -12,9 +14,10 @@ struct SDL_Window;
 
 namespace host {
 
-// The picture is scaled on the host's processor into the window's own surface, and only the
-// part that changed is handed to the window system: a blinking cursor costs a few hundred
-// pixels, not a whole frame, with or without a graphics card.
+// The picture is scaled on the host's processor straight into the window's own surface (through a
+// buffer of its own only when the surface takes another pixel format), and only the part that
+// changed is handed to the window system: a blinking cursor costs a few hundred pixels, not a
+// whole frame, with or without a graphics card.
 class Window {
 public:
     // Opens the video system and a window sized for the first picture; nullptr with the reason
@@ -24,9 +27,8 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Shows a new picture over `shown`, the one the window shows now (null: none); returns the
-    // box of picture pixels that changed.
-    PixelRect Show(const devices::Frame& frame, const devices::Frame* shown);
+    // Shows the picture, of which the boxes changed since the last one shown.
+    void Show(const devices::Frame& frame, std::span<const devices::FrameBox> changed);
     // Draws the picture whole again (the window changed size).
     void Redraw(const devices::Frame& frame);
     // Hands the window's pixels to the window system again (the window was uncovered).
@@ -44,6 +46,7 @@ private:
 
     SDL_Window* window_;
     PictureScaler scaler_;
+    std::vector<uint32_t> own_;   // the canvas when the surface is not 0x00RRGGBB
     std::string title_;
     bool mouseCaptured_ = false;
 };

@@ -41,7 +41,6 @@ constexpr int64_t kLivelyNs = 1'000'000'000;
 constexpr uint64_t kBlinkStep = machine::kPitHz / 60 * 8;
 constexpr int64_t kBlinkMarginNs = 2'000'000;
 constexpr int kQuietLooks = 4;
-constexpr int kCellWidth = 9, kCellHeight = 16;   // the largest text cell, the VGA's
 constexpr int64_t kQuietNs = 250'000'000;
 
 // What a look at the screen found.
@@ -104,8 +103,14 @@ private:
     bool mouseLetGo_ = false;          // the user took the mouse back: a click captures it again
     bool buttons_[2] = {false, false};
     double mickeyRestX_ = 0, mickeyRestY_ = 0;
-    std::array<devices::Frame, 4> byPhase_;   // the last picture of each blink phase
-    size_t shownPhase_ = 0;
+    // The picture shown, and what it was made from: the video model's change count, the blink
+    // phase and the pointer. While they stand still the screen is not rendered at all.
+    devices::FrameRenderer renderer_;
+    std::vector<devices::FrameBox> changed_;
+    bool seen_ = false;
+    uint64_t seenChanges_ = 0;
+    devices::RenderOptions seenPhase_;
+    devices::PointerView seenPointer_;
     bool inSync_ = false;
     int64_t nextFrameNs_ = 0;
     int64_t nextSoundNs_ = 0;
@@ -229,7 +234,7 @@ void WindowLink::OnWindowEvent(const SDL_WindowEvent& e) {
         window_->Refresh();
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        window_->Redraw(byPhase_[shownPhase_]);
+        window_->Redraw(renderer_.Current());
         break;
     default:
         break;
@@ -302,7 +307,7 @@ void WindowLink::Act(HostAction action) {
     case HostAction::Quit:
         throw machine::RunStop{0, ""};
     case HostAction::Fullscreen:
-        window_->ToggleFullscreen(byPhase_[shownPhase_]);
+        window_->ToggleFullscreen(renderer_.Current());
         break;
     case HostAction::SwapMediaA:
         SwapMedia('A');
@@ -319,16 +324,8 @@ void WindowLink::Send(const std::vector<uint8_t>& bytes) {
     for (uint8_t b : bytes) vpc_.keyboard.Send(b);
 }
 
-bool SameFrame(const devices::Frame& a, const devices::Frame& b) {
-    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
-}
-
-// The four combinations of the cursor's and the characters' blink phases.
-size_t PhaseIndex(const devices::RenderOptions& phase) { return (phase.cursorOn ? 1 : 0) + (phase.blinkOn ? 2 : 0); }
-
-// Shows the screen if it changed, and says how. A picture that differs from the one shown but
-// not from the last one of its own blink phase has only blinked: telling that from a change
-// takes no second rendering.
+// Shows the screen if it changed, and says how: a change of what the picture is made from is
+// content; a turn of the blink phase alone redraws the cursor's cell and the blinking characters.
 ScreenChange WindowLink::ShowScreen(uint64_t now) {
     // A program that shows the pointer uses the mouse: the window takes it, unless the user
     // took it back.
@@ -337,19 +334,18 @@ ScreenChange WindowLink::ShowScreen(uint64_t now) {
     }
     window_->SetTitle(Title());
     const devices::RenderOptions phase = devices::BlinkPhaseAt(now);
-    const size_t index = PhaseIndex(phase);
-    devices::Frame f = RenderScreen(vpc_, phase);
-    const devices::Frame& shown = byPhase_[shownPhase_];
-    if (SameFrame(f, shown)) return ScreenChange::None;
-    const PixelRect changed = window_->Show(f, &shown);
-    // A change of one character cell as the phase turns is the cursor; anything larger is
-    // held against the last picture of this phase.
-    const bool turned = index != shownPhase_;
-    const bool cursor = changed.width <= kCellWidth && changed.height <= kCellHeight;
-    const bool blink = turned && (cursor || SameFrame(f, byPhase_[index]));
-    byPhase_[index] = std::move(f);
-    shownPhase_ = index;
-    return blink ? ScreenChange::Blink : ScreenChange::Content;
+    const devices::PointerView pointer = vpc_.mouse.View();
+    const uint64_t changes = vpc_.video.Changes();
+    const bool content = !seen_ || changes != seenChanges_ || pointer != seenPointer_;
+    if (!content && phase == seenPhase_) return ScreenChange::None;
+    seen_ = true;
+    seenChanges_ = changes;
+    seenPhase_ = phase;
+    seenPointer_ = pointer;
+    const devices::Frame& f = renderer_.Render(vpc_.video, vpc_.pc.mem, phase, &pointer, changed_);
+    if (changed_.empty()) return ScreenChange::None;
+    window_->Show(f, changed_);
+    return content ? ScreenChange::Content : ScreenChange::Blink;
 }
 
 // The host's Num Lock and Caps Lock lights become the BIOS's, as if the keyboard had been

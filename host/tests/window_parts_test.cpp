@@ -2,6 +2,9 @@
 // host keys, the picture's layout, the speaker's samples and the wall-clock pacing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "host/host_keys.h"
 #include "host/media_cycle.h"
 #include "host/pc_keyboard.h"
@@ -160,10 +163,17 @@ TEST(PictureLayout, FourByThreeAndWholeMultiplesWhereTheyFit) {
 
 devices::Frame Picture(int w, int h, std::vector<uint32_t> pixels) { return devices::Frame{w, h, std::move(pixels)}; }
 
+// A canvas of its own for the scaler to draw into.
+struct TestCanvas {
+    TestCanvas(int w, int h) : pixels(size_t(w) * size_t(h), 0xDEAD), canvas{pixels.data(), w, {w, h}} {}
+    std::vector<uint32_t> pixels;
+    host::Canvas canvas;
+};
+
 TEST(PictureScaler, WholeMultiplesAreExactAndSeamsAreShared) {
     host::PictureScaler scaler;
-    scaler.Resize({6, 3});
-    const auto first = scaler.Draw(Picture(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}), {1, 0, 4, 3, 2, 2}, nullptr);
+    TestCanvas c(6, 3);
+    const auto first = scaler.Draw(Picture(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}), {}, {1, 0, 4, 3, 2, 2}, c.canvas);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0].width * first[0].height, 18) << "the first picture fills the window";
     const std::vector<uint32_t> want = {
@@ -171,35 +181,64 @@ TEST(PictureScaler, WholeMultiplesAreExactAndSeamsAreShared) {
         0, 0x7F007F, 0x7F007F, 0x7FFF7F, 0x7FFF7F, 0,   // half of each row: the seam
         0, 0x0000FF, 0x0000FF, 0xFFFFFF, 0xFFFFFF, 0,
     };
-    EXPECT_EQ(scaler.Canvas(), want);
+    EXPECT_EQ(c.pixels, want);
 }
 
-TEST(PictureScaler, OnlyTheChangedBandsAreRedrawn) {
+TEST(PictureScaler, OnlyTheChangedBoxesAreRedrawn) {
     host::PictureScaler scaler;
-    scaler.Resize({64, 200});
+    TestCanvas c(64, 200);
     const std::vector<uint32_t> plain(32 * 100, 0x112233);
-    const devices::Frame before = Picture(32, 100, plain);
     const host::PictureLayout layout{0, 0, 64, 200, 2, 2};
-    scaler.Draw(before, layout, nullptr);
-    EXPECT_TRUE(scaler.Draw(before, layout, &before).empty()) << "nothing changed";
+    scaler.Draw(Picture(32, 100, plain), {}, layout, c.canvas);
+    EXPECT_TRUE(scaler.Draw(Picture(32, 100, plain), {}, layout, c.canvas).empty()) << "nothing changed";
     std::vector<uint32_t> px = plain;
     px[5 * 32 + 7] = 0xFFFFFF;
     px[90 * 32 + 20] = 0xFFFFFF;
     const devices::Frame after = Picture(32, 100, px);
-    const auto rects = scaler.Draw(after, layout, &before);
-    ASSERT_EQ(rects.size(), 2u);
-    EXPECT_EQ(rects[0].x, 14);
-    EXPECT_EQ(rects[0].y, 10);
-    EXPECT_EQ(rects[0].width, 2);
-    EXPECT_EQ(rects[0].height, 2);
-    EXPECT_EQ(rects[1].x, 40);
-    EXPECT_EQ(rects[1].y, 180);
-    EXPECT_EQ(scaler.Canvas()[size_t(11 * 64 + 15)], 0xFFFFFFu);
-    EXPECT_EQ(scaler.Canvas()[size_t(12 * 64 + 15)], 0x112233u);
-    scaler.Resize({64, 210});
-    const auto whole = scaler.Draw(after, {0, 5, 64, 200, 2, 2}, &after);
-    ASSERT_EQ(whole.size(), 1u);
-    EXPECT_EQ(whole[0].height, 210) << "a new window size draws it whole";
+    const std::vector<devices::FrameBox> boxes = {{7, 5, 1, 1}, {20, 90, 1, 1}};
+    EXPECT_EQ(scaler.Draw(after, boxes, layout, c.canvas),
+              (std::vector<host::PixelRect>{{14, 10, 2, 2}, {40, 180, 2, 2}}));
+    EXPECT_EQ(c.pixels[size_t(11 * 64 + 15)], 0xFFFFFFu);
+    EXPECT_EQ(c.pixels[size_t(12 * 64 + 15)], 0x112233u);
+    EXPECT_EQ(scaler.Draw(after, {{{0, 40, 1, 1}, {3, 45, 2, 1}}}, layout, c.canvas),
+              (std::vector<host::PixelRect>{{0, 80, 10, 12}})) << "boxes a few rows apart are drawn as one";
+    TestCanvas taller(64, 210);
+    EXPECT_EQ(scaler.Draw(after, {}, {0, 5, 64, 200, 2, 2}, taller.canvas), (std::vector<host::PixelRect>{{0, 0, 64, 210}}))
+        << "a new canvas is drawn whole";
+}
+
+// The boxes drawn after changes leave the canvas as a whole drawing of the new picture would, at
+// whole multiples, at fractions and smaller than the picture.
+TEST(PictureScaler, DrawingTheChangedBoxesEqualsDrawingTheWhole) {
+    const struct {
+        host::PixelSize frame, canvas;
+    } cases[] = {{{720, 400}, {1440, 1080}}, {{640, 200}, {1280, 960}}, {{320, 200}, {1000, 750}}, {{640, 350}, {500, 400}}};
+    for (const auto& k : cases) {
+        std::mt19937 random(uint32_t(k.canvas.width));
+        std::vector<uint32_t> px(size_t(k.frame.width) * size_t(k.frame.height));
+        for (uint32_t& p : px) p = random() % 4 == 0 ? random() & 0xFFFFFF : 0x0000AA;
+        const host::PictureLayout layout = host::LayoutPicture(k.frame, k.canvas);
+        host::PictureScaler scaler;
+        TestCanvas c(k.canvas.width, k.canvas.height);
+        scaler.Draw(Picture(k.frame.width, k.frame.height, px), {}, layout, c.canvas);
+        for (int round = 0; round < 4; ++round) {
+            std::vector<devices::FrameBox> boxes;
+            for (int i = 0; i < 5; ++i) {
+                devices::FrameBox b{int(random() % uint32_t(k.frame.width - 9)), int(random() % uint32_t(k.frame.height - 16)), 9, 16};
+                for (int y = b.y; y < b.y + b.height; ++y)
+                    for (int x = b.x; x < b.x + b.width; ++x) px[size_t(y) * size_t(k.frame.width) + size_t(x)] = random() & 0xFFFFFF;
+                boxes.push_back(b);
+            }
+            std::sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.y < b.y; });
+            const devices::Frame now = Picture(k.frame.width, k.frame.height, px);
+            scaler.Draw(now, boxes, layout, c.canvas);
+            host::PictureScaler fresh;
+            TestCanvas whole(k.canvas.width, k.canvas.height);
+            fresh.Draw(now, {}, layout, whole.canvas);
+            ASSERT_TRUE(c.pixels == whole.pixels) << k.frame.width << "x" << k.frame.height << " in " << k.canvas.width
+                                                  << "x" << k.canvas.height << ", round " << round;
+        }
+    }
 }
 
 TEST(SquareWave, FollowsTheSpeakerAndIsSilentWhenOff) {

@@ -113,6 +113,15 @@ uint32_t CellKey(uint8_t ch, uint8_t attr, bool cursorHere, bool blinkLit) {
     return uint32_t(ch) | uint32_t(attr) << 8 | (cursorHere ? kCursorHere : 0) | (blinkLit ? kBlinkLit : 0);
 }
 
+// For each glyph row byte, a mask of all ones for each of its eight dots that is set, leftmost first.
+constexpr auto kDotMasks = [] {
+    std::array<std::array<uint32_t, 8>, 256> t{};
+    for (size_t v = 0; v < 256; ++v) {
+        for (size_t dot = 0; dot < 8; ++dot) t[v][dot] = ((v >> (7 - dot)) & 1) != 0 ? ~0u : 0u;
+    }
+    return t;
+}();
+
 // One character cell: its glyph's dots in the foreground, the rest in the background; the
 // ninth dot of a 9-dot cell repeats the eighth for the line-drawing characters C0h-DFh.
 void DrawCell(Frame& f, const PictureSetup& s, std::span<const uint8_t> font, int col, int row, uint32_t key) {
@@ -133,7 +142,8 @@ void DrawCell(Frame& f, const PictureSetup& s, std::span<const uint8_t> font, in
         const bool underline = look.underline && line == underlineLine;
         const uint8_t bits = underline ? 0xFF : line < fontHeight ? glyph[line] : 0;
         const uint32_t diff = look.fg ^ look.bg;
-        for (int dot = 0; dot < 8; ++dot) out[dot] = look.bg ^ (diff & (0u - ((bits >> (7 - dot)) & 1u)));
+        const std::array<uint32_t, 8>& mask = kDotMasks[bits];
+        for (int dot = 0; dot < 8; ++dot) out[dot] = look.bg ^ (diff & mask[size_t(dot)]);
         if (s.cellWidth == 9) out[8] = (underline || (ninth && (bits & 1) != 0)) ? look.fg : look.bg;
     }
 }
