@@ -65,6 +65,7 @@ void Memory::SetFar(uint32_t linear, FarPtr p) {
 
 void Memory::ReadBlock(uint32_t linear, std::span<uint8_t> out) {
     CheckRange(linear, uint32_t(out.size()));
+    if (out.empty()) return;   // an empty span may have no data pointer for memcpy
     if (window_ == nullptr || linear + out.size() <= kWindowBase || linear >= kWindowBase + kWindowSize ||
         window_->WindowIsPlain()) {
         std::memcpy(out.data(), bytes_.data() + linear, out.size());
@@ -79,6 +80,7 @@ void Memory::ReadBlock(uint32_t linear, std::span<uint8_t> out) {
 
 void Memory::WriteBlock(uint32_t linear, std::span<const uint8_t> in) {
     CheckRange(linear, uint32_t(in.size()));
+    if (in.empty()) return;
     if (TouchesVideo(linear, uint32_t(in.size()))) ++videoWrites_;
     if (window_ == nullptr || linear + in.size() <= kWindowBase || linear >= kWindowBase + kWindowSize ||
         window_->WindowIsPlain()) {
