@@ -51,7 +51,7 @@ function(lks_program name)
   endif()
   set(out ${LARKSPIRE_ISSUE_DIR}/${file})
   add_custom_command(OUTPUT ${out}
-    COMMAND mkexe ${base} ${out} ${ARG_APPEND}
+    COMMAND mkexe ${out} ${ARG_APPEND}
     DEPENDS mkexe ${ARG_APPEND}
     COMMENT "Laying out ${file}")
   add_custom_target(issue_${base} ALL DEPENDS ${out})

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 const std::set<std::string> kOutside = {"platform", "host", "tools", "e2e", "bench", "content", "cmake",
                                         "scripts",  ".git", ".ci"};
 // The parts of the virtual PC that programs link or that run as programs themselves.
-const std::vector<std::string> kLinkedPlatform = {"platform/runtime", "platform/bgi"};
+const std::vector<std::string> kLinkedPlatform = {"platform/runtime", "platform/bgi", "platform/lksrun",
+                                                  "platform/shell"};
 
 std::vector<fs::path> CheckedFolders(const fs::path& root) {
     std::vector<fs::path> out;

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "platform/dos/exe_header.h"
-#include "platform/shell/shell.h"
+#include "registry/programs.h"
 
 namespace e2e {
 
@@ -61,34 +61,36 @@ fs::path TempDir::Write(const std::string& relative, const std::string& bytes) c
 }
 
 TestMachine::TestMachine(std::vector<machine::ProgramInfo> programs, platform::PcConfig config) {
-    for (const auto& p : programs) {
-        programs_.Add(p);
+    machine::ProgramTable table;
+    for (const auto& p : programs) table.Add(p);
+    const machine::ProgramTable issue = registry::IssuePrograms();
+    for (const auto& p : issue.All()) {
+        if (table.Find(p.name) == nullptr) table.Add(p);
+    }
+    for (const auto& p : table.All()) {
         const auto header = dos::MakeExeHeader(p.name);
         dir_.Write(machine::ExecutableName(p), std::string(header.begin(), header.end()));
     }
     config.issueDir = dir_.Path().string();
-    vpc_ = std::make_unique<platform::VirtualPc>(config, programs_);
-    vpc_->dos.console.onOut = [this](uint8_t c) { output_.push_back(char(c)); };
+    session_ = std::make_unique<host::Session>(config, table);
+    Pc().dos.console.onOut = [this](uint8_t c) { output_.push_back(char(c)); };
 }
 
 int TestMachine::Run(const std::string& name, const std::vector<std::string>& args, const std::string& scriptText) {
-    return RunScripted(scriptText, [&](std::string& why) { return host::RunProgram(*vpc_, name, args, why); });
+    return RunScripted(host::ProgramJob(name, args), scriptText);
 }
 
-int TestMachine::RunPrompt(const std::string& scriptText) {
-    return RunScripted(scriptText, [&](std::string&) { return shell::RunPrompt(vpc_->pc); });
+int TestMachine::RunPrompt(const std::string& scriptText) { return RunScripted(host::PromptJob(), scriptText); }
+
+int TestMachine::RunIssue(const lksrun::ExecutiveOptions& executive, const std::string& scriptText) {
+    return RunScripted(host::IssueJob(executive), scriptText);
 }
 
-int TestMachine::RunScripted(const std::string& scriptText, const std::function<int(std::string&)>& fn) {
-    host::VerbTable verbs = host::MakeVerbs(*vpc_);
+int TestMachine::RunScripted(const host::Job& job, const std::string& scriptText) {
     host::Script script;
-    if (!host::ParseScript(scriptText, verbs, script, message_)) return 2;
-    host::ScriptRunner runner(*vpc_, std::move(script), verbs);
-    vpc_->pc.SetHost(&runner);
-    message_.clear();
-    const int status = host::RunGuarded(fn, message_);
-    vpc_->pc.SetHost(nullptr);
-    return status;
+    if (!host::ParseScript(scriptText, session_->Verbs(), script, message_)) return 2;
+    host::ScriptRunner runner(Pc(), std::move(script), session_->Verbs());
+    return session_->Run(job, runner, message_);
 }
 
 }  // namespace e2e

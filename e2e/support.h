@@ -35,12 +35,15 @@ private:
     std::filesystem::path path_;
 };
 
-// A machine on a temporary issue folder holding an executable for each registered program.
+// The session larkspire runs, on a temporary issue folder that holds an executable for each of
+// the programs given and for each of the issue's own that none of them replaces (LKSRUN and
+// COMMAND among them).
 class TestMachine {
 public:
     explicit TestMachine(std::vector<machine::ProgramInfo> programs, platform::PcConfig config = {});
 
-    platform::VirtualPc& Pc() { return *vpc_; }
+    platform::VirtualPc& Pc() { return session_->Pc(); }
+    host::Session& Session() { return *session_; }
     const std::filesystem::path& IssueDir() const { return dir_.Path(); }
     const TempDir& Dir() const { return dir_; }
 
@@ -48,16 +51,17 @@ public:
     int Run(const std::string& name, const std::vector<std::string>& args = {}, const std::string& script = "");
     // Runs the DOS prompt headless under the script, as larkspire dos would.
     int RunPrompt(const std::string& script);
+    // Runs the issue under its executive headless under the script, as larkspire would.
+    int RunIssue(const lksrun::ExecutiveOptions& executive, const std::string& script);
     // What the last run's end said (a fault, a spent script), and standard output so far.
     const std::string& Message() const { return message_; }
     std::string Output() const { return output_; }
 
 private:
-    int RunScripted(const std::string& scriptText, const std::function<int(std::string&)>& fn);
+    int RunScripted(const host::Job& job, const std::string& scriptText);
 
     TempDir dir_;
-    machine::ProgramTable programs_;
-    std::unique_ptr<platform::VirtualPc> vpc_;
+    std::unique_ptr<host::Session> session_;
     std::string message_;
     std::string output_;
 };

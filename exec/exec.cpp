@@ -13,10 +13,10 @@ using machine::Regs;
 
 namespace {
 
-constexpr std::string_view kSignature = "Tarnwick";
-constexpr uint8_t kFunParamBlock = 0;
-constexpr uint8_t kFunPassPointer = 1;
-constexpr uint8_t kFunSignature = 2;
+using lksrun::kFunParamBlock;
+using lksrun::kFunPassPointer;
+using lksrun::kFunSignature;
+using lksrun::kSignature;
 constexpr uint8_t kCgaBackgroundDefault = 0xA0;   // background colour 10 in the high nibble
 constexpr uint16_t kEntryMask = 0x000F;
 constexpr uint16_t kFunMask = 0x00F0;

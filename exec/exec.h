@@ -7,45 +7,24 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/lksrun/records.h"
 #include "platform/machine/machine.h"
 
 namespace exec {
 
-constexpr uint8_t kExecVector = 0x60;
+constexpr uint8_t kExecVector = lksrun::kExecutiveVector;
 
-// ExecSignatureBlock: 21 bytes; the offsets of its fields.
-struct ExecSignatureBlock {
-    static constexpr uint16_t signature = 0;         // "Tarnwick", no length byte
-    static constexpr uint16_t terminator = 8;        // 0
-    static constexpr uint16_t programBuffer = 9;     // far pointers to zero-terminated buffers
-    static constexpr uint16_t parameterBuffer = 13;
-    static constexpr uint16_t titleBuffer = 17;
-    static constexpr uint16_t size = 21;
-};
-
-// ExecParamBlock: 10 bytes; the offsets of its fields.
-struct ExecParamBlock {
-    static constexpr uint16_t submenuReturn = 0;     // word: bits 0-3 entry, bits 4-7 just-for-fun
-    static constexpr uint16_t display = 2;           // bits 0-3 display type, bits 4-7 CGA background
-    static constexpr uint16_t adIndex = 3;
-    static constexpr uint16_t selection = 4;
-    static constexpr uint16_t byte5 = 5;
-    static constexpr uint16_t flags = 6;
-    static constexpr uint16_t issueNumber = 7;
-    static constexpr uint16_t floppyCount = 8;
-    static constexpr uint16_t twoDiskIssue = 9;
-    static constexpr uint16_t size = 10;
-};
-
-// Bits of ExecParamBlock.flags.
-constexpr uint8_t FlagNoAds = 0x01;
-constexpr uint8_t FlagSoundOff = 0x02;
-constexpr uint8_t FlagMouseOff = 0x04;
-constexpr uint8_t FlagDeptReturn = 0x08;
-constexpr uint8_t FlagInitDone = 0x10;
-constexpr uint8_t FlagAdReturn = 0x20;
-constexpr uint8_t FlagWelcomeShown = 0x40;
-constexpr uint8_t FlagParamPresent = 0x80;
+// The records as the executive lays them out.
+using lksrun::ExecParamBlock;
+using lksrun::ExecSignatureBlock;
+using lksrun::FlagAdReturn;
+using lksrun::FlagDeptReturn;
+using lksrun::FlagInitDone;
+using lksrun::FlagMouseOff;
+using lksrun::FlagNoAds;
+using lksrun::FlagParamPresent;
+using lksrun::FlagSoundOff;
+using lksrun::FlagWelcomeShown;
 
 // Longest texts the writers put into the executive's buffers, not counting the zero byte.
 constexpr size_t kProgramNameMax = 12;

@@ -15,9 +15,8 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         // The script verbs come from the machine's parts, so ask a machine for them.
-        const machine::ProgramTable programs = registry::IssuePrograms();
-        platform::VirtualPc vpc(platform::PcConfig{}, programs);
-        std::cout << host::Usage() << "\n" << host::ScriptHelp(host::MakeVerbs(vpc));
+        const host::Session session(platform::PcConfig{}, registry::IssuePrograms());
+        std::cout << host::Usage() << "\n" << host::ScriptHelp(session.Verbs());
         return 0;
     }
     return host::RunSession(options, LARKSPIRE_ISSUE_DIR);

@@ -1,4 +1,4 @@
-// host/session.cpp: building the machine, running the program, reporting how it ended.
+// host/session.cpp: building the machine, starting the job, reporting how the run ended.
 #include "host/session.h"
 
 #include <cstdio>
@@ -12,7 +12,6 @@
 #include "host/headless.h"
 #include "host/storage.h"
 #include "host/window_front_end.h"
-#include "platform/shell/shell.h"
 #include "registry/programs.h"
 
 namespace host {
@@ -20,7 +19,6 @@ namespace host {
 namespace {
 constexpr int kStatusUsage = 2;
 constexpr int kStatusNoDisplay = 3;
-constexpr int kStatusNotStarted = 127;
 constexpr size_t kMaxScriptBytes = 1 << 20;
 
 bool ReadScript(const std::string& path, const VerbTable& verbs, Script& script, std::string& error) {
@@ -38,25 +36,15 @@ bool ReadScript(const std::string& path, const VerbTable& verbs, Script& script,
     }
     return ParseScript(text, verbs, script, error);
 }
-}  // namespace
 
-int RunProgram(platform::VirtualPc& vpc, const std::string& name, const std::vector<std::string>& args,
-               std::string& message) {
-    std::string path = name;
-    if (path.find_first_of(".\\:") == std::string::npos) path = "C:\\" + path + ".EXE";
-    std::string tail;
-    for (const auto& a : args) tail += " " + a;
-    if (tail.size() > 126) {
-        message = "the command line is longer than DOS allows (126 characters)";
-        return kStatusNotStarted;
-    }
-    const dos::ExecResult r = vpc.dos.Exec(path, tail);
-    if (r.error != dos::kErrNone) {
-        message = "cannot run " + name + ": " + dos::DosErrorText(r.error);
-        return kStatusNotStarted;
-    }
-    return r.exitCode;
+// The console's control characters act on the terminal; the rest are the code page's glyphs.
+void ToTerminal(uint8_t c) {
+    if (c == '\r' || c == 0x07) return;
+    if (c == '\n' || c == '\t' || c == '\b') std::cout << char(c);
+    else std::cout << Cp437ToUtf8(c);
 }
+
+}  // namespace
 
 VerbTable MakeVerbs(platform::VirtualPc& vpc) {
     VerbTable verbs;
@@ -65,6 +53,55 @@ VerbTable MakeVerbs(platform::VirtualPc& vpc) {
     AddMouseVerbs(verbs, vpc);
     return verbs;
 }
+
+Job IssueJob(const lksrun::ExecutiveOptions& executive) {
+    return Job{"LKSRUN", "C:\\LKSRUN.EXE", lksrun::CommandTail(executive)};
+}
+
+Job ProgramJob(const std::string& name, const std::vector<std::string>& args) {
+    std::string path = name;
+    if (path.find_first_of(".\\:") == std::string::npos) path = "C:\\" + path + ".EXE";
+    std::string tail;
+    for (const auto& a : args) tail += " " + a;
+    return Job{name, path, tail};
+}
+
+Job PromptJob() { return Job{"COMMAND", "C:\\COMMAND.COM", ""}; }
+
+Job JobFor(const Options& o) {
+    switch (o.verb) {
+    case Options::Verb::Run: return ProgramJob(o.program, o.args);
+    case Options::Verb::Dos: return PromptJob();
+    case Options::Verb::Issue: break;
+    }
+    return IssueJob(o.executive);
+}
+
+Session::Session(const platform::PcConfig& config, const machine::ProgramTable& programs)
+    : vpc_(std::make_unique<platform::VirtualPc>(config, programs)), verbs_(MakeVerbs(*vpc_)) {}
+
+int Session::Start(const Job& job, std::string& message) {
+    if (job.tail.size() > 126) {
+        message = "the command line is longer than DOS allows (126 characters)";
+        return kStatusNotStarted;
+    }
+    const dos::ExecResult r = vpc_->dos.Exec(job.path, job.tail);
+    if (r.error != dos::kErrNone) {
+        message = "cannot run " + job.name + ": " + dos::DosErrorText(r.error);
+        return kStatusNotStarted;
+    }
+    return r.exitCode;
+}
+
+int Session::Run(const Job& job, machine::HostLink& frontEnd, std::string& message) {
+    vpc_->pc.SetHost(&frontEnd);
+    message.clear();
+    const int status = RunGuarded([&](std::string& why) { return Start(job, why); }, message);
+    vpc_->pc.SetHost(nullptr);
+    return status;
+}
+
+namespace {
 
 // The captures asked for on the command line, of the screen as the run left it.
 int WriteEndCaptures(const Options& o, platform::VirtualPc& vpc) {
@@ -80,6 +117,8 @@ int WriteEndCaptures(const Options& o, platform::VirtualPc& vpc) {
     return ok ? 0 : 1;
 }
 
+}  // namespace
+
 int RunSession(const Options& o, const std::string& defaultIssueDir) {
     return RunSession(o, defaultIssueDir, registry::IssuePrograms());
 }
@@ -92,7 +131,8 @@ int RunSession(const Options& o, const std::string& defaultIssueDir, const machi
         std::cerr << "larkspire: " << error << "\n";
         return kStatusUsage;
     }
-    platform::VirtualPc vpc(cfg, programs);
+    Session session(cfg, programs);
+    platform::VirtualPc& vpc = session.Pc();
     // Every byte the printer takes goes to --printer FILE; the window keeps it in a file of its own.
     const std::string printerFile = !o.printer.empty() ? o.printer : (o.headless ? "" : WindowPrinterFile());
     std::unique_ptr<PrinterCapture> printerCapture;
@@ -103,9 +143,8 @@ int RunSession(const Options& o, const std::string& defaultIssueDir, const machi
             return kStatusUsage;
         }
     }
-    const VerbTable verbs = MakeVerbs(vpc);
     Script script;
-    if (!o.script.empty() && !ReadScript(o.script, verbs, script, error)) {
+    if (!o.script.empty() && !ReadScript(o.script, session.Verbs(), script, error)) {
         std::cerr << "larkspire: " << error << "\n";
         return kStatusUsage;
     }
@@ -117,32 +156,10 @@ int RunSession(const Options& o, const std::string& defaultIssueDir, const machi
             return kStatusNoDisplay;
         }
     }
-    ScriptRunner runner(vpc, std::move(script), verbs);
-    vpc.pc.SetHost(window ? window.get() : static_cast<machine::HostLink*>(&runner));
-    // The console's control characters act on the terminal; the rest are the code page's glyphs.
-    vpc.dos.console.onOut = [](uint8_t c) {
-        if (c == '\r' || c == 0x07) return;
-        if (c == '\n' || c == '\t' || c == '\b') std::cout << char(c);
-        else std::cout << Cp437ToUtf8(c);
-    };
-    int status = 0;
+    ScriptRunner runner(vpc, std::move(script), session.Verbs());
+    vpc.dos.console.onOut = ToTerminal;
     std::string message;
-    status = RunGuarded(
-        [&](std::string& why) {
-            switch (o.verb) {
-            case Options::Verb::Run:
-                return RunProgram(vpc, o.program, o.args, why);
-            case Options::Verb::Issue: {
-                const lksrun::ExecutiveResult r = lksrun::RunExecutive(vpc.pc, vpc.dos, programs, o.executive);
-                why = r.message;
-                return r.status;
-            }
-            case Options::Verb::Dos:
-                break;
-            }
-            return shell::RunPrompt(vpc.pc);
-        },
-        message);
+    int status = session.Run(JobFor(o), window ? *window : static_cast<machine::HostLink&>(runner), message);
     std::cout.flush();
     if (!message.empty()) std::cerr << "larkspire: " << message << "\n";
     if (printerCapture && o.printer.empty() && !vpc.printer.Printed().empty()) {

@@ -7,7 +7,8 @@
 namespace platform {
 
 VirtualPc::VirtualPc(const PcConfig& cfg, const machine::ProgramTable& programs)
-    : config(cfg), pit(pc), keyboard(pc), video(pc, cfg.adapter), mouse(pc), dos(pc, programs), printer(pc) {
+    : config(cfg), pit(pc), keyboard(pc), video(pc, cfg.adapter), mouse(pc), dos(pc), printer(pc) {
+    pc.registered = programs;
     bios::InstallCoreBios(pc, bios::TicksFromSeconds(cfg.bootSeconds));
     bios::InstallVideoBios(pc, video);
     // Without a mouse driver nothing ever sets int 33h: the vector stays 0000:0000.

@@ -1,6 +1,9 @@
 // tools/mkexe.cpp: writes an executable for a registered program, with data appended after it.
 //
-//   mkexe NAME OUTPUT [FILE...]
+//   mkexe OUTPUT [FILE...]
+//
+// The program is the one the file is named after: .../JESTVIEW.EXE names JESTVIEW.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -9,18 +12,19 @@
 #include "platform/dos/exe_header.h"
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::cerr << "usage: mkexe NAME OUTPUT [FILE...]\n";
+    if (argc < 2) {
+        std::cerr << "usage: mkexe OUTPUT [FILE...]\n";
         return 2;
     }
-    const auto header = dos::MakeExeHeader(argv[1]);
-    if (!dos::ParseExeHeader(header)) {
-        std::cerr << "mkexe: '" << argv[1] << "' is not a program name of up to 8 characters\n";
+    const std::string name = std::filesystem::path(argv[1]).stem().string();
+    const auto header = dos::MakeExeHeader(name);
+    if (name.size() > 8 || !dos::ParseExeHeader(header)) {
+        std::cerr << "mkexe: '" << name << "' is not a program name of up to 8 characters\n";
         return 2;
     }
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
-    for (int i = 3; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         std::ifstream in(argv[i], std::ios::binary);
         if (!in) {
             std::cerr << "mkexe: cannot read " << argv[i] << "\n";
@@ -29,7 +33,7 @@ int main(int argc, char** argv) {
         out << in.rdbuf();
     }
     if (!out) {
-        std::cerr << "mkexe: cannot write " << argv[2] << "\n";
+        std::cerr << "mkexe: cannot write " << argv[1] << "\n";
         return 1;
     }
     return 0;

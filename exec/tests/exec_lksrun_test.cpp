@@ -9,6 +9,7 @@
 
 #include "exec/exec.h"
 #include "platform/bios/bios.h"
+#include "platform/dos/dos.h"
 #include "platform/dos/exe_header.h"
 #include "platform/lksrun/lksrun.h"
 
@@ -60,17 +61,17 @@ int RopeGameMain(Machine& pc) {
 TEST(ExecUnderLksrun, MenuAndProgramMeetThroughTheExecutive) {
     char templ[] = "/tmp/exec_lksrunXXXXXX";
     const fs::path root = ::mkdtemp(templ);
-    for (const char* name : {"LKSMENU", "KNOTWIN"}) {
+    for (const char* name : {"LKSMENU", "KNOTWIN", "LKSRUN"}) {
         const auto header = dos::MakeExeHeader(name);
         std::ofstream(root / (std::string(name) + ".EXE"), std::ios::binary)
             .write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
     }
-    machine::ProgramTable table;
-    table.Add({"LKSMENU", MenuMain});
-    table.Add({"KNOTWIN", RopeGameMain});
     Machine pc;
+    pc.registered.Add({"LKSMENU", MenuMain});
+    pc.registered.Add({"KNOTWIN", RopeGameMain});
+    pc.registered.Add(lksrun::LksrunProgram());
     bios::InstallCoreBios(pc, 0);
-    dos::Dos d(pc, table);
+    dos::Dos d(pc);
     std::string output;
     d.console.onOut = [&output](uint8_t c) { output.push_back(char(c)); };
     d.fs.MapDrive('C', root);
@@ -79,9 +80,10 @@ TEST(ExecUnderLksrun, MenuAndProgramMeetThroughTheExecutive) {
     options.soundOff = true;
     options.floppyCount = 2;
 
-    const lksrun::ExecutiveResult r = lksrun::RunExecutive(pc, d, table, options);
+    const dos::ExecResult r = d.Exec("C:\\LKSRUN.EXE", lksrun::CommandTail(options));
     fs::remove_all(root);
-    EXPECT_EQ(r.status, 0) << r.message;
+    EXPECT_EQ(r.error, dos::kErrNone);
+    EXPECT_EQ(r.exitCode, 0) << output;
     EXPECT_EQ(output,
               "menu welcome=1 fun=0 entry=0 sel=5 floppies=2\n"
               "game type=2 colour=10 sound=0 mouse=1 issue=6 title=Knots\n"

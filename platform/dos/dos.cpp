@@ -101,10 +101,10 @@ void Finish(Dos& dos, Regs& r, DosError e) {
     dos.lastError = DescribeError(e);
 }
 
-Dos::Dos(machine::Machine& machine, const machine::ProgramTable& programs)
+Dos::Dos(machine::Machine& machine)
     : pc(machine), console(machine), clock(machine), arena(machine.mem), storage(machine, fs, console, lastError),
       devices(machine, console, storage), files(machine, fs, storage, devices, clock), searches(machine.mem, fs, storage),
-      processes(machine, programs, arena, files, storage), services_(MakeServices()) {}
+      processes(machine, arena, files, storage), services_(MakeServices()) {}
 
 void Dos::Install(const std::string& comspec) {
     InstallVectors();

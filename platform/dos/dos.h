@@ -22,7 +22,8 @@ namespace dos {
 
 class Dos {
 public:
-    Dos(machine::Machine& pc, const machine::ProgramTable& programs);
+    // The programs EXEC may load are the machine's registered ones.
+    explicit Dos(machine::Machine& pc);
     Dos(const Dos&) = delete;
     Dos& operator=(const Dos&) = delete;
 

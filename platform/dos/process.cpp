@@ -103,7 +103,7 @@ DosError Processes::ReadProgram(const std::string& dosPath, Resolved& file, std:
     ::close(fd);
     head.resize(n > 0 ? size_t(n) : 0);
     const auto named = ParseExeHeader(head);
-    info = named ? programs_.Find(*named) : nullptr;
+    info = named ? pc_.registered.Find(*named) : nullptr;
     if (info == nullptr) return kErrBadFormat;
     name = *named;
     return kErrNone;

@@ -26,9 +26,8 @@ struct ExecResult {
 
 class Processes {
 public:
-    Processes(machine::Machine& pc, const machine::ProgramTable& programs, Arena& arena, Files& files,
-              Storage& storage)
-        : pc_(pc), programs_(programs), arena_(arena), files_(files), storage_(storage) {}
+    Processes(machine::Machine& pc, Arena& arena, Files& files, Storage& storage)
+        : pc_(pc), arena_(arena), files_(files), storage_(storage) {}
 
     // The first process, which every other descends from: its environment (COMSPEC, PATH,
     // PROMPT), its handles on the standard devices, its DTA.
@@ -55,7 +54,6 @@ private:
     ExecResult Run(const machine::ProgramInfo& info, uint16_t psp);
 
     machine::Machine& pc_;
-    const machine::ProgramTable& programs_;
     Arena& arena_;
     Files& files_;
     Storage& storage_;

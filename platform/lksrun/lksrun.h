@@ -1,19 +1,19 @@
-// platform/lksrun/lksrun.h: LKSRUN, the magazine's executive: int 60h, its records and its loop.
+// platform/lksrun/lksrun.h: LKSRUN, the magazine's executive: a program of its own that hooks
+// int 60h, owns the records, and runs LKSMENU.EXE from the issue folder, then the program the menu
+// named, with "/LKSI", then the menu again, until the menu leaves an empty program name.
 //
-// It runs LKSMENU.EXE from the issue folder, then the program the menu named, with "/LKSI",
-// then the menu again, until the menu leaves an empty program name.
+// It reaches DOS as any program does, through int 21h. Only programs of the issue's table whose
+// executable is in the issue folder are ever started.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "platform/dos/dos.h"
-#include "platform/machine/machine.h"
+#include "platform/machine/program.h"
 
 namespace lksrun {
 
-constexpr uint8_t kExecutiveVector = 0x60;
 constexpr uint16_t kBufferSize = 256;
 
 // The executive's settings, handed to every program through the parameter block.
@@ -27,14 +27,14 @@ struct ExecutiveOptions {
     uint8_t cgaColour = 10;                // the menu's CGA background, with a preset type only
 };
 
-struct ExecutiveResult {
-    int status = 0;          // 0 when the menu ended the run, 1 when the executive stopped it
-    std::string message;     // why it stopped; empty after a normal end
-};
+// LKSRUN's command tail for the settings: " /ISSUE:DIR /NOSOUND /NOMOUSE /FLOPPIES:N /TWODISK
+// /DISPLAY:T[:C]", each switch only when it differs from the default.
+std::string CommandTail(const ExecutiveOptions& options);
+// The settings a command tail gives; false, with why, for a switch LKSRUN does not know.
+bool ParseCommandTail(const std::string& tail, ExecutiveOptions& options, std::string& error);
 
-// Runs the issue from the current process until the menu quits or a guard stops the run.
-// Only programs in the table whose executable is in the issue folder are ever started.
-ExecutiveResult RunExecutive(machine::Machine& pc, dos::Dos& dos, const machine::ProgramTable& programs,
-                             const ExecutiveOptions& options);
+// The executive as the issue registers it. It ends with 0 when the menu ended the run, and with 1,
+// having said why on the screen, when it stopped the issue.
+machine::ProgramInfo LksrunProgram();
 
 }  // namespace lksrun

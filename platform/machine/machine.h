@@ -164,6 +164,8 @@ public:
     uint64_t idleQuantum = PitFromMs(1);
 
     // ---- programs ----
+    // The registered programs: what an executable's header may name.
+    ProgramTable registered;
     ProgramInstance* Current() const { return current_; }
     template <class T>
     T& State() {

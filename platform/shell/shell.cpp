@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine/machine.h"
+
 namespace shell {
 
 namespace {
@@ -54,7 +56,8 @@ void Put(Machine& pc, const std::string& text) {
     }
 }
 
-// "Not ready reading drive A", then "Abort, Retry, Fail?" until one of the answers allowed.
+// "Not ready reading drive A", then "Abort, Retry, Fail?" until one of the answers allowed. The
+// prompt does not end itself: an Abort of its own command fails the call instead.
 void AskAboutCriticalError(Machine& pc, Regs& r) {
     const bool device = (r.AH() & 0x80) != 0;
     std::string where;
@@ -80,6 +83,10 @@ void AskAboutCriticalError(Machine& pc, Regs& r) {
         if (c == 'F' && fail) answer = 3;
         if (answer < 0) continue;
         Put(pc, std::string(1, c) + "\r\n");
+        Regs p;
+        p.SetAH(0x62);
+        pc.Intr(0x21, p);
+        if (answer == 2 && p.bx == pc.Current()->Psp()) answer = 3;
         r.SetAL(uint8_t(answer));
         return;
     }
@@ -126,7 +133,7 @@ Prompt::Prompt(Machine& pc) : pc_(pc) {
     seg_ = a.Carry() ? 0 : a.ax;
     Dos(0x1A00, 0, 0, kDta);
     oldCritical_ = pc_.GetVector(0x24);
-    pc_.SetVector(0x24, pc_.AddPlatformService("COMMAND int 24h", [&pc](Regs& r) { AskAboutCriticalError(pc, r); }));
+    pc_.SetVector(0x24, pc_.AddProgramHandler([&pc](Regs& r) { AskAboutCriticalError(pc, r); }));
 }
 
 Prompt::~Prompt() {
@@ -414,9 +421,23 @@ void Prompt::RunProgram(const std::string& name, const std::string& tail) {
 
 }  // namespace
 
-int RunPrompt(Machine& pc) {
+namespace {
+
+int CommandMain(Machine& pc) {
     Prompt prompt(pc);
     return prompt.Run();
+}
+
+}  // namespace
+
+machine::ProgramInfo CommandProgram() {
+    machine::ProgramInfo info;
+    info.name = "COMMAND";
+    info.main = CommandMain;
+    info.imageParas = 0x0010;
+    info.heapMaxParas = 0;   // what the prompt starts takes the rest of memory
+    info.extension = "COM";
+    return info;
 }
 
 }  // namespace shell

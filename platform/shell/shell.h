@@ -2,12 +2,12 @@
 // their command tails, and DIR, CD, drive changes, TYPE, CLS, VER and EXIT.
 #pragma once
 
-#include "platform/machine/machine.h"
+#include "platform/machine/program.h"
 
 namespace shell {
 
-// Runs the prompt as the root process runs COMMAND.COM, through DOS alone, until EXIT. While it
-// runs, its own critical-error handler asks "Abort, Retry, Fail?". Returns 0.
-int RunPrompt(machine::Machine& pc);
+// COMMAND.COM, as the issue registers it: the prompt runs through DOS alone until EXIT, and ends
+// with 0. While it runs, its own critical-error handler asks "Abort, Retry, Fail?".
+machine::ProgramInfo CommandProgram();
 
 }  // namespace shell

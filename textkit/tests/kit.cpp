@@ -55,10 +55,7 @@ int Kit::Run(const Body& body, const std::string& script, const std::vector<std:
     if (!host::ParseScript(script, verbs, parsed, message_)) return 2;
     host::ScriptRunner runner(v, std::move(parsed), verbs);
     CurrentBody() = body;
-    v.pc.SetHost(&runner);
-    message_.clear();
-    const int status = host::RunGuarded([&](std::string& why) { return host::RunProgram(v, "KITTEST", args, why); }, message_);
-    v.pc.SetHost(nullptr);
+    const int status = machine_.Session().Run(host::ProgramJob("KITTEST", args), runner, message_);
     CurrentBody() = nullptr;
     snaps_["end"] = Now();
     return status;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/bios/bios.h"
+#include "platform/dos/dos.h"
 #include "platform/dos/exe_header.h"
 #include "platform/lksrun/lksrun.h"
 
@@ -186,9 +187,25 @@ int ProgBMain(Machine& pc) {
 
 // ---- the issue ----
 
+// How the executive's run ended: its exit code (0 the menu quit, 1 LKSRUN stopped the issue).
+struct RunResult {
+    int status = 0;
+};
+
+void WriteExecutable(const fs::path& at, const std::string& name) {
+    const auto header = dos::MakeExeHeader(name);
+    std::ofstream(at, std::ios::binary).write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
+}
+
+// The screen's last line, where the executive says why it stopped.
+std::string LastLine(const std::string& screen) {
+    const size_t end = screen.size() > 0 && screen.back() == '\n' ? screen.size() - 1 : screen.size();
+    const size_t start = screen.rfind('\n', end == 0 ? 0 : end - 1);
+    return screen.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
+}
+
 struct Issue {
     fs::path root;
-    machine::ProgramTable table;
     Machine pc;
     std::unique_ptr<dos::Dos> dos;
     std::string screen;   // every character the BIOS was asked to show, and each mode set
@@ -197,21 +214,19 @@ struct Issue {
         char templ[] = "/tmp/lksrun_testXXXXXX";
         root = ::mkdtemp(templ);
         fs::create_directory(root / "ISSUE");
-        for (const std::string& f : files) {
-            const auto header = dos::MakeExeHeader(f.substr(0, f.find('.')));
-            std::ofstream(root / "ISSUE" / f, std::ios::binary)
-                .write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
-        }
-        table.Add({"LKSMENU", menu});
-        table.Add({"PROGA", ProgAMain});
-        table.Add({"PROGB", ProgBMain});
-        table.Add({"GHOST", ProgBMain});
+        for (const std::string& f : files) WriteExecutable(root / "ISSUE" / f, f.substr(0, f.find('.')));
+        WriteExecutable(root / "LKSRUN.EXE", "LKSRUN");
+        pc.registered.Add(lksrun::LksrunProgram());
+        pc.registered.Add({"LKSMENU", menu});
+        pc.registered.Add({"PROGA", ProgAMain});
+        pc.registered.Add({"PROGB", ProgBMain});
+        pc.registered.Add({"GHOST", ProgBMain});
         bios::InstallCoreBios(pc, 0);
         pc.SetVector(0x10, pc.AddPlatformService("video", [this](Regs& r) {
             if (r.AH() == 0x00) screen += "[mode " + std::to_string(r.AL()) + "]";
             if (r.AH() == 0x0E && r.AL() != '\r') screen.push_back(char(r.AL()));
         }));
-        dos = std::make_unique<dos::Dos>(pc, table);
+        dos = std::make_unique<dos::Dos>(pc);
         dos->fs.MapDrive('C', root);
         dos->Install();
     }
@@ -219,9 +234,16 @@ struct Issue {
 
     void Write(const std::string& name, const std::string& text) { std::ofstream(root / "ISSUE" / name) << text; }
 
-    lksrun::ExecutiveResult Run(lksrun::ExecutiveOptions o = {}) {
+    // LKSRUN started from the root process with the settings as its switches.
+    RunResult Start(const lksrun::ExecutiveOptions& o) {
+        const dos::ExecResult r = dos->Exec("C:\\LKSRUN.EXE", lksrun::CommandTail(o));
+        EXPECT_EQ(r.error, dos::kErrNone);
+        return RunResult{r.exitCode};
+    }
+
+    RunResult Run(lksrun::ExecutiveOptions o = {}) {
         o.issueDir = "C:\\ISSUE";
-        return lksrun::RunExecutive(pc, *dos, table, o);
+        return Start(o);
     }
 };
 
@@ -233,9 +255,8 @@ TEST(Lksrun, HandsOverWithLksiAndKeepsTheBlockBetweenRuns) {
     o.floppyCount = 2;
     o.displayType = 2;
     o.cgaColour = 1;
-    const lksrun::ExecutiveResult r = issue.Run(o);
+    const RunResult r = issue.Run(o);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.message, "");
     EXPECT_EQ(issue.screen,
               "menu 0 tail=[] dir=C:\\ISSUE env=C:\\ISSUE\\LKSMENU.EXE prog=[] param=[] "
               "block=00 00 12 00 00 00 06 00 02 01\n"
@@ -297,11 +318,11 @@ TEST(Lksrun, GuardsEndTheRunWithAMessage) {
         issue.Write("PLAN.TXT", c.plan);
         lksrun::ExecutiveOptions o;
         o.displayType = c.displayType;
-        const lksrun::ExecutiveResult r = issue.Run(o);
+        const RunResult r = issue.Run(o);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(issue.screen, c.screen);
         if (c.status != 0) {
-            EXPECT_NE(issue.screen.find(r.message + "\n"), std::string::npos);
+            EXPECT_NE(LastLine(issue.screen).find("LKSRUN: "), std::string::npos) << "the stop is said last, on the screen";
         }
         EXPECT_TRUE(issue.pc.GetVector(0x60).IsNil());
     }
@@ -325,9 +346,9 @@ TEST(Lksrun, BadOptionsAreRefusedBeforeAnythingRuns) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.message);
         Issue issue(PlanMenuMain, kFiles);
-        const lksrun::ExecutiveResult r = lksrun::RunExecutive(issue.pc, *issue.dos, issue.table, row.options);
+        const RunResult r = issue.Start(row.options);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.message, row.message);
+        EXPECT_EQ(LastLine(issue.screen), row.message);
         EXPECT_EQ(issue.screen.find("menu"), std::string::npos);
     }
 }
