@@ -2,6 +2,8 @@
 // hands over under it, and how the run ends.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "e2e/support.h"
 
 namespace {
@@ -46,6 +48,7 @@ TEST(Issue, TheExecutiveRunsTheMenuAndWhatItHandsOver) {
 
 TEST(Issue, WhyTheExecutiveStoppedIsSaidOnceOnTheScreen) {
     e2e::TestMachine m({});
+    std::filesystem::remove(m.IssueDir() / "LKSMENU.EXE");
     EXPECT_EQ(m.RunIssue({}, ""), 1);
     EXPECT_EQ(m.Output(), "LKSRUN: cannot start LKSMENU.EXE: file not found\r\n");
     EXPECT_EQ(m.Message(), "") << "the front end says nothing more";
