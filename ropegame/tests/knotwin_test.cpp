@@ -9,8 +9,6 @@
 #include "e2e/support.h"
 #include "exec/exec.h"
 #include "host/capture.h"
-#include "host/headless.h"
-#include "platform/dos/exe_header.h"
 #include "platform/lksrun/lksrun.h"
 #include "ropegame/game.h"
 #include "tools/png_io.h"
@@ -192,29 +190,13 @@ struct ExecRun {
 };
 
 ExecRun UnderExecutive(lksrun::ExecutiveOptions options, const std::string& script) {
-    e2e::TempDir dir;
-    machine::ProgramTable table;
-    table.Add({"LKSMENU", MenuMain});
-    table.Add(ropegame::KnotwinProgram());
-    for (const char* name : {"LKSMENU", "KNOTWIN"}) {
-        const auto header = dos::MakeExeHeader(name);
-        dir.Write(std::string(name) + ".EXE", std::string(header.begin(), header.end()));
-    }
-    platform::PcConfig config;
-    config.issueDir = dir.Path().string();
-    platform::VirtualPc vpc(config, table);
+    e2e::TestMachine m({{"LKSMENU", MenuMain}, ropegame::KnotwinProgram()});
     ExecRun run;
-    vpc.dos.console.onOut = [&run](uint8_t c) { run.output.push_back(char(c)); };
-    host::VerbTable verbs = host::MakeVerbs(vpc);
-    host::Script parsed;
-    EXPECT_TRUE(host::ParseScript(script, verbs, parsed, run.message)) << run.message;
-    host::ScriptRunner runner(vpc, std::move(parsed), verbs);
-    vpc.pc.SetHost(&runner);
-    run.status = host::RunGuarded([&](std::string&) { return lksrun::RunExecutive(vpc.pc, vpc.dos, table, options).status; },
-                                  run.message);
-    vpc.pc.SetHost(nullptr);
-    run.config = ReadFile(dir.Path() / "KNOTWIN.CFG");
-    run.mode = ModeByte(vpc);
+    run.status = m.RunIssue(options, script);
+    run.message = m.Message();
+    run.output = m.Output();
+    run.config = ReadFile(m.IssueDir() / "KNOTWIN.CFG");
+    run.mode = ModeByte(m.Pc());
     return run;
 }
 
