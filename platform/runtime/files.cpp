@@ -218,6 +218,8 @@ void Reset(Machine& pc, File& f, uint16_t recordSize) {
 
 void Rewrite(Machine& pc, File& f, uint16_t recordSize) { OpenFile(pc, f, recordSize, 0x3C00, FileMode::InOut); }
 
+void CreateNew(Machine& pc, File& f, uint16_t recordSize) { OpenFile(pc, f, recordSize, 0x5B00, FileMode::InOut); }
+
 void Close(Machine& pc, File& f) {
     if (Blocked(pc)) return;
     if (f.mode == FileMode::Closed) return SetResult(pc, kNotOpen);

@@ -45,6 +45,8 @@ void SetFileMode(machine::Machine& pc, uint8_t mode);
 void Assign(File& f, std::string_view name);
 void Reset(machine::Machine& pc, File& f, uint16_t recordSize = 128);
 void Rewrite(machine::Machine& pc, File& f, uint16_t recordSize = 128);
+// Creates the file only when none of that name exists (DOS 5Bh): result code 80 when one does.
+void CreateNew(machine::Machine& pc, File& f, uint16_t recordSize = 128);
 void Close(machine::Machine& pc, File& f);
 // Reads or writes count records. Without done, fewer than count is an error (100 reading, 101
 // writing: the disk is full); with done, the records moved are counted there.
