@@ -77,6 +77,21 @@ TEST_F(Prompt, DirShowsTheLabelTheFilesAndTheBytesFreeOfTheDiskette) {
     EXPECT_NE(screen.find(expected), std::string::npos) << screen;
 }
 
+// "." and ".." carry the subdirectory's own date and time, as MKDIR stamps them.
+TEST_F(Prompt, DirOfASubdirectoryShowsTheDateOfItsDotEntries) {
+    ASSERT_EQ(machine->RunPrompt("type DIR A:\\SUB\\n\n"), 124) << machine->Message();
+    std::string screen;
+    std::istringstream rows(host::TextDump(machine->Pc(), false));
+    for (std::string row; std::getline(rows, row);) screen += row.substr(0, row.find_last_not_of(' ') + 1) + "\n";
+    const std::string expected =
+        " Directory of A:\\SUB\n"
+        "\n"
+        ".            <DIR>     05-07-93   9:00a\n"
+        "..           <DIR>     05-07-93   9:00a\n"
+        "        2 file(s)           0 bytes\n";
+    EXPECT_NE(screen.find(expected), std::string::npos) << screen;
+}
+
 TEST_F(Prompt, RunsProgramsByNameWithTheirTailsAndKeepsResidentOnesResident) {
     const std::string script = "type TSR 42\\n\ntype ask /LKSI  two\\n\ntype EXIT\\n\n";
     ASSERT_EQ(machine->RunPrompt(script), 0) << machine->Message();

@@ -52,11 +52,17 @@ DosError Searches::FindFirst(FarPtr dta, const std::string& search, uint8_t attr
     return FindNext(dta);
 }
 
-// A subdirectory begins with "." and ".."; the root with the volume label, when the disk has one.
+// A subdirectory begins with "." and "..", stamped with the subdirectory's own date and time as
+// MKDIR makes them; the root with the volume label, when the disk has one.
 std::vector<DirEntry> Searches::Entries(const SearchDir& sd) const {
     std::vector<DirEntry> entries = ListFolder(sd.hostPath);
     if (!sd.root) {
-        entries.insert(entries.begin(), {DirEntry{".", kAttrDirectory}, DirEntry{"..", kAttrDirectory}});
+        DirEntry dot{".", kAttrDirectory};
+        std::error_code ec;
+        DosDateTime(fs::last_write_time(sd.hostPath, ec), dot.date, dot.time);
+        DirEntry dotDot = dot;
+        dotDot.name = "..";
+        entries.insert(entries.begin(), {dot, dotDot});
     } else if (const std::string label = fs_.GetDrive(sd.drive)->Label(); !label.empty()) {
         DirEntry volume{LabelAsName(label), kAttrVolume};
         std::error_code ec;
