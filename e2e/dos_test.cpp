@@ -133,6 +133,14 @@ const Step kSteps[] = {
     {"open again", 0x3D00, 0, 0, 0, "A:README.TXT", nullptr, false},
     {"the stamp stayed", 0x5700, kHandle, 0, 0, nullptr, nullptr, false, kAny, kAny, 0x4803, 0x1AA7},
     {"close", 0x3E00, kHandle},
+    // a read at the end of a file
+    {"open the ten bytes of README.TXT", 0x3D00, 0, 0, 0, "A:README.TXT", nullptr, false},
+    {"to byte 6", 0x4200, kHandle, 0, 6, nullptr, nullptr, false, 6},
+    {"a read of ten gives the four left", 0x3F00, kHandle, 10, 0, nullptr, nullptr, false, 4},
+    {"then none", 0x3F00, kHandle, 10, 0, nullptr, nullptr, false, 0},
+    {"still none, and no error", 0x3F00, kHandle, 1, 0, nullptr, nullptr, false, 0},
+    {"the position stays at the end", 0x4201, kHandle, 0, 0, nullptr, nullptr, false, 10, kAny, kAny, 0},
+    {"close", 0x3E00, kHandle},
     // faults
     {"create before a write fault", 0x3C00, 0, 0, 0, "A:WF.TXT", nullptr, false, kAny, kAny, kAny, kAny, nullptr, kAny,
      nullptr, "A: writefault 5"},

@@ -82,14 +82,16 @@ void GetTime(Dos& dos, Regs& r) {
     r.SetDL(uint8_t(hundredths % 100));
 }
 
-// 2Dh: the time goes to the BIOS tick count, rounded to the nearest tick.
+// 2Dh: the time goes to the BIOS tick count, rounded to the nearest tick; the last hundredths of
+// the day round to its last tick, not to a count of a whole day.
 void SetTime(Dos& dos, Regs& r) {
     if (r.CH() > 23 || r.CL() > 59 || r.DH() > 59 || r.DL() > 99) {
         r.SetAL(0xFF);
         return;
     }
     const uint64_t hundredths = (uint64_t(r.CH()) * 3600 + r.CL() * 60 + r.DH()) * 100 + r.DL();
-    const uint32_t ticks = uint32_t((hundredths * bios::kTicksPerDay + 4320000) / 8640000);
+    const uint32_t ticks = std::min<uint32_t>(uint32_t((hundredths * bios::kTicksPerDay + 4320000) / 8640000),
+                                              bios::kTicksPerDay - 1);
     Regs t;
     t.SetAH(0x01);
     t.cx = uint16_t(ticks >> 16);
