@@ -3,48 +3,19 @@
 // first tick after a DOS call, never over a critical error or a call into the resident copy.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <string>
 #include <vector>
 
-#include "platform/runtime/startup.h"
-#include "popcalc/calc_window.h"
-#include "popcalc/tsr_kernel.h"
+#include "popcalc/calc_main.h"
 #include "popcalc/tests/test_programs.h"
 
 namespace {
 
 using machine::FarPtr;
-using machine::Machine;
 using machine::Regs;
 using popcalc::test::FaceShown;
 using popcalc::test::PromptMachine;
 
-// The kernel as the calculator uses it: the first run installs it with left Shift + Ctrl; with
-// "/R" a later run removes it, with "/K" it gives the resident copy Alt + F1.
-int TsrCalcMain(Machine& pc) {
-    popcalc::TsrInit(pc);
-    const FarPtr popup = popcalc::TsrRoutine(pc, popcalc::CalcPopup);
-    if (!popcalc::TsrIsInstalled(pc, popcalc::kMultiplexId)) {
-        popcalc::TsrSetHotKey(pc, 0x06, popcalc::kNoKeyPart);
-        popcalc::TsrInstall(pc, popup.off, 2048);
-    }
-    const std::string tail = e2e::CommandArgs(pc);
-    if (tail == "/R") {
-        const bool owned = popcalc::TsrVectorsOwned(pc);
-        if (owned) popcalc::TsrUninstall(pc);
-        e2e::Say(pc, owned ? "removed\r\n" : "refused\r\n");
-        return 1;
-    }
-    if (tail == "/K") {
-        const std::array<uint16_t, 2> altF1 = {0x08, 0x3B};
-        popcalc::TsrSetFarTarget(pc, popcalc::TsrHotKeySetter(pc))(pc, altF1);
-        e2e::Say(pc, "set\r\n");
-    }
-    return 0;
-}
-
-machine::ProgramInfo TsrCalc() { return rt::Program("TSRCALC", TsrCalcMain, 0x110, 0xA0, 0xA0); }
 
 std::string Field(const std::string& line, const std::string& name, size_t length) {
     const size_t at = line.find(name);
@@ -52,8 +23,8 @@ std::string Field(const std::string& line, const std::string& name, size_t lengt
 }
 
 TEST(ResidentKernel, AnswersUnderItsIdentifierPassesDiskErrorsOnAndLeavesNothingBehindWhenRemoved) {
-    PromptMachine m({TsrCalc()});
-    ASSERT_EQ(m.Run("type PROBE\\n\ntype TSRCALC\\n\ntype PROBE\\n\ntype TSRCALC /R\\n\ntype PROBE\\n\ntype EXIT\\n\n"), 0)
+    PromptMachine m({popcalc::AbaxoProgram()});
+    ASSERT_EQ(m.Run("type PROBE\\n\ntype ABAXO\\n\ntype PROBE\\n\ntype ABAXO /R\\n\ntype PROBE\\n\ntype EXIT\\n\n"), 0)
         << m.Test().Message();
     const auto probes = m.Lines("mux ");
     ASSERT_EQ(probes.size(), 3u) << m.Test().Output();
@@ -64,7 +35,7 @@ TEST(ResidentKernel, AnswersUnderItsIdentifierPassesDiskErrorsOnAndLeavesNothing
     EXPECT_NE(installed.find("D4CC>D4CC 1234>1234 disk cf=1 ah=80 "), std::string::npos) << installed;
     EXPECT_NE(Field(installed, "free=", 4), Field(probes[0], "free=", 4));
     EXPECT_EQ(probes[2], probes[0]);   // the same free memory, the same interrupt table
-    EXPECT_EQ(m.Lines("removed").size(), 1u);
+    EXPECT_EQ(m.Lines("Abaxo is now uninstalled.").size(), 1u);
     // No vector leads into the freed copy.
     const uint16_t code = uint16_t(std::stoul(Field(installed, "D4BB>", 4), nullptr, 16));
     const uint16_t psp = uint16_t(code - 0x10);
@@ -75,18 +46,18 @@ TEST(ResidentKernel, AnswersUnderItsIdentifierPassesDiskErrorsOnAndLeavesNothing
 }
 
 TEST(ResidentKernel, RefusesRemovalWhenAnotherProgramHookedAVectorAfterIt) {
-    PromptMachine m({TsrCalc()});
-    ASSERT_EQ(m.Run("type TSRCALC\\n\ntype HOOK28\\n\ntype TSRCALC /R\\n\ntype FOREGRD\\n\nidle\nkey lshift+ctrl\n"
+    PromptMachine m({popcalc::AbaxoProgram()});
+    ASSERT_EQ(m.Run("type ABAXO\\n\ntype HOOK28\\n\ntype ABAXO /R\\n\ntype FOREGRD\\n\nidle\nkey lshift+ctrl\n"
                     "dump open\nkey esc\ntype q\ntype EXIT\\n\n"),
               0)
         << m.Test().Message();
-    EXPECT_EQ(m.Lines("refused").size(), 1u) << m.Test().Output();
+    EXPECT_EQ(m.Lines("Abaxo cannot be uninstalled.").size(), 1u) << m.Test().Output();
     EXPECT_TRUE(FaceShown(m.Dump("open")));
 }
 
 TEST(ResidentKernel, AHotKeyWhileDosWaitsForConsoleInputOpensAtTheNextIdleCall) {
-    PromptMachine m({TsrCalc()});
-    ASSERT_EQ(m.Run("type TSRCALC\\n\ndump prompt\nkey lshift+ctrl\ndump open\nkey esc\ndump closed\ntype EXIT\\n\n"), 0)
+    PromptMachine m({popcalc::AbaxoProgram()});
+    ASSERT_EQ(m.Run("type ABAXO\\n\ndump prompt\nkey lshift+ctrl\ndump open\nkey esc\ndump closed\ntype EXIT\\n\n"), 0)
         << m.Test().Message();
     EXPECT_FALSE(FaceShown(m.Dump("prompt")));
     EXPECT_TRUE(FaceShown(m.Dump("open")));
@@ -101,9 +72,9 @@ TEST(ResidentKernel, ADosCallInProgressDelaysThePopUpToTheFirstTickAfterItOrDrop
     };
     for (const Case c : {Case{280000, true}, Case{660000, false}}) {
         SCOPED_TRACE(c.accessUs);
-        PromptMachine m({TsrCalc()}, c.accessUs);
+        PromptMachine m({popcalc::AbaxoProgram()}, c.accessUs);
         const std::string snap = (m.Test().IssueDir() / "snap.txt").string();
-        ASSERT_EQ(m.Run("type TSRCALC\\n\ntype FOREGRD\\n\nidle\ntype !\nkey lshift+ctrl\nwait 2s\ntextdump " + snap +
+        ASSERT_EQ(m.Run("type ABAXO\\n\ntype FOREGRD\\n\nidle\ntype !\nkey lshift+ctrl\nwait 2s\ntextdump " + snap +
                         " attrs\nkey esc\ntype q\ntype EXIT\\n\n"),
                   0)
             << m.Test().Message();
@@ -121,9 +92,9 @@ TEST(ResidentKernel, ADosCallInProgressDelaysThePopUpToTheFirstTickAfterItOrDrop
 }
 
 TEST(ResidentKernel, NoPopUpWhileACriticalErrorIsHandled) {
-    PromptMachine m({TsrCalc()});
+    PromptMachine m({popcalc::AbaxoProgram()});
     const std::string during = (m.Test().IssueDir() / "during.txt").string();
-    ASSERT_EQ(m.Run("type TSRCALC\\n\ntype DIR B:\\n\ndump question\nkey lshift+ctrl\nwait 1s\ntextdump " + during +
+    ASSERT_EQ(m.Run("type ABAXO\\n\ntype DIR B:\\n\ndump question\nkey lshift+ctrl\nwait 1s\ntextdump " + during +
                     " attrs\ntype f\ndump prompt\nkey lshift+ctrl\ndump open\nkey esc\ntype EXIT\\n\n"),
               0)
         << m.Test().Message();
@@ -134,32 +105,32 @@ TEST(ResidentKernel, NoPopUpWhileACriticalErrorIsHandled) {
 }
 
 TEST(ResidentKernel, AHotKeyDuringACallIntoTheResidentCopyIsPassedOn) {
-    PromptMachine m({TsrCalc()});
+    PromptMachine m({popcalc::AbaxoProgram()});
     auto& vpc = m.Test().Pc();
     // The hot key arrives as the second run switches to the resident copy's PSP.
     bool sent = false;
     const FarPtr dos = vpc.pc.GetVector(0x21);
     vpc.pc.SetVector(0x21, vpc.pc.AddPlatformService("spy", [&](Regs& r) {
         const machine::ProgramInstance* p = vpc.pc.Current();
-        if (!sent && p != nullptr && std::string(p->Info().name) == "TSRCALC" && r.AH() == 0x50 &&
+        if (!sent && p != nullptr && std::string(p->Info().name) == "ABAXO" && r.AH() == 0x50 &&
             r.bx != vpc.dos.processes.Current()) {
             for (uint8_t scan : {0x2A, 0x1D, 0x9D, 0xAA}) vpc.keyboard.Send(scan);
             sent = true;
         }
         vpc.pc.CallInterruptHandler(dos, r);
     }));
-    ASSERT_EQ(m.Run("type TSRCALC\\n\ntype TSRCALC /K\\n\ndump after\ntype FOREGRD\\n\nidle\nkey alt+f1\ndump open\n"
+    ASSERT_EQ(m.Run("type ABAXO\\n\ntype ABAXO /KEY=ALT+F1\\n\ndump after\ntype FOREGRD\\n\nidle\nkey alt+f1\ndump open\n"
                     "key esc\ntype q\ntype EXIT\\n\n"),
               0)
         << m.Test().Message();
     EXPECT_TRUE(sent);
-    EXPECT_EQ(m.Lines("set").size(), 1u);
+    EXPECT_EQ(m.Lines("New hotkey installed").size(), 1u);
     EXPECT_FALSE(FaceShown(m.Dump("after")));
     EXPECT_TRUE(FaceShown(m.Dump("open")));
 }
 
 TEST(ResidentKernel, AHotKeyWhileTheVectorsAreHookedFindsThePopUpReady) {
-    PromptMachine m({TsrCalc()});
+    PromptMachine m({popcalc::AbaxoProgram()});
     auto& vpc = m.Test().Pc();
     // The hot key arrives while installation hooks int 13h, the keyboard already hooked.
     uint16_t installer = 0;
@@ -173,7 +144,7 @@ TEST(ResidentKernel, AHotKeyWhileTheVectorsAreHookedFindsThePopUpReady) {
         if (installer != 0 && r.AH() == 0x50) switchedTo.push_back(r.bx);
         vpc.pc.CallInterruptHandler(dos, r);
     }));
-    ASSERT_EQ(m.Run("type TSRCALC\\n\ndump open\nkey esc\ntype EXIT\\n\n"), 0) << m.Test().Message();
+    ASSERT_EQ(m.Run("type ABAXO\\n\ndump open\nkey esc\ntype EXIT\\n\n"), 0) << m.Test().Message();
     EXPECT_TRUE(FaceShown(m.Dump("open")));
     ASSERT_EQ(switchedTo.size(), 2u);
     EXPECT_EQ(switchedTo[0], installer);   // the pop-up ran with the calculator's own PSP
