@@ -5,6 +5,7 @@
 
 #include "e2e/support.h"
 #include "platform/bios/bios.h"
+#include "platform/dos/arena.h"
 #include "platform/runtime/heap.h"
 
 namespace {
@@ -54,6 +55,18 @@ int KeeperMain(Machine& pc) {
     Exit(pc, 0, true);
 }
 
+// The PSP of the program whose memory block carries the name, as the chain of blocks shows it.
+uint16_t PspNamed(Machine& pc, const std::string& name) {
+    for (uint16_t at = dos::kFirstMcb; at < dos::kArenaEnd;) {
+        std::string owner;
+        for (uint16_t i = 0; i < 8 && pc.mem.Byte(at, uint16_t(8 + i)) != 0; ++i) owner.push_back(char(pc.mem.Byte(at, uint16_t(8 + i))));
+        if (owner == name && pc.mem.Word(at, 1) == at + 1) return uint16_t(at + 1);
+        if (pc.mem.Byte(at, 0) != 'M') return 0;
+        at = uint16_t(at + 1 + pc.mem.Word(at, 3));
+    }
+    return 0;
+}
+
 TEST(Programs, EveryLoadStartsFreshAndAResidentCopyKeepsItsOwnState) {
     e2e::TestMachine m({{"COUNT", CountMain}, {"KEEPER", KeeperMain}});
     EXPECT_EQ(m.Run("COUNT"), 1);
@@ -62,7 +75,8 @@ TEST(Programs, EveryLoadStartsFreshAndAResidentCopyKeepsItsOwnState) {
     const FarPtr handler = m.Pc().pc.GetVector(0x7E);
     EXPECT_TRUE(m.Pc().pc.HasHandler(handler));
     // The handler lives inside the resident copy's memory block.
-    const uint16_t residentPsp = m.Pc().pc.Programs().front()->Psp();
+    const uint16_t residentPsp = PspNamed(m.Pc().pc, "KEEPER");
+    ASSERT_NE(residentPsp, 0) << "the resident copy keeps its block";
     EXPECT_GT(handler.seg, residentPsp);
     EXPECT_EQ(m.Run("KEEPER", {"check"}), 72);   // 7 * 10 + the second call
     EXPECT_EQ(m.Run("KEEPER", {"check"}), 74);

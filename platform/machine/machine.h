@@ -180,7 +180,6 @@ public:
     void ReleaseProgram(ProgramInstance* p);
     // Makes p current for the length of fn (a handler runs with its own program's state).
     void WithProgram(ProgramInstance* p, const std::function<void()>& fn);
-    const std::vector<std::unique_ptr<ProgramInstance>>& Programs() const { return programs_; }
 
 private:
     struct Callback {
