@@ -37,13 +37,12 @@ void PrintRaw(Machine& pc, std::string_view bytes) {
     rt::IoResult(pc);
 }
 
-// The count for a line that is done, and its CR LF unless it fills the page: the form feed
-// that starts the next page finishes that one.
+// A line that is done gets its CR LF and is counted, the page's last one too: the form feed
+// follows it when the next line comes, so every page holds 60 lines whatever the records are.
 bool EndLine(Machine& pc, int& printed) {
-    DbPrinterState& p = Printer(pc);
-    ++p.pageLines;
+    ++Printer(pc).pageLines;
     ++printed;
-    if (p.pageLines < kPageLines) PrintRaw(pc, "\r\n");
+    PrintRaw(pc, "\r\n");
     return !PrinterFailed(pc);
 }
 
