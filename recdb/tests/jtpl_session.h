@@ -50,7 +50,8 @@ constexpr const char* kGap = "\u00a0";
 
 class Session {
 public:
-    explicit Session(platform::PcConfig config = {}) : m_({recdb::Jtpl2Program()}, config) {}
+    explicit Session(platform::PcConfig config = {}, std::vector<machine::ProgramInfo> others = {})
+        : m_(WithJtpl2(std::move(others)), config) {}
 
     e2e::TestMachine& Machine() { return m_; }
     platform::VirtualPc& Pc() { return m_.Pc(); }
@@ -60,10 +61,11 @@ public:
     std::string File(const std::string& name = "JTPL.DAT") const { return ReadHostFile(Issue(name)); }
     bool Exists(const std::string& name) const { return fs::exists(Issue(name)); }
 
-    // Script lines that dump the screen into file n once the program waits again.
-    std::string Dump(int n) const {
+    // Script lines that dump the screen into file n once the program waits again (with each
+    // row's attributes after it, and the cursor, when attrs is set).
+    std::string Dump(int n, bool attrs = false) const {
         const fs::path p = m_.IssueDir() / ("dump" + std::to_string(n) + ".txt");
-        return "idle\ntextdump " + p.string() + "\n";
+        return "idle\ntextdump " + p.string() + (attrs ? " attrs" : "") + "\n";
     }
     // The screen of the n-th dump, one string a row.
     std::vector<std::string> Screen(int n) const {
@@ -91,6 +93,10 @@ public:
     std::string Printed() { return std::string(Pc().printer.Printed().begin(), Pc().printer.Printed().end()); }
 
 private:
+    static std::vector<machine::ProgramInfo> WithJtpl2(std::vector<machine::ProgramInfo> others) {
+        others.push_back(recdb::Jtpl2Program());
+        return others;
+    }
     e2e::TestMachine m_;
 };
 
