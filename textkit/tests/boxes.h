@@ -48,4 +48,10 @@ inline std::string ClickCell(int row, int col, const std::string& button = "left
 
 inline std::string Keys(const std::string& keys) { return "idle\n" + keys; }
 
+// The screen kept as NAME once the program waits for input again after the last event (and has
+// let a click's release go by, or whatever else takes the time given).
+inline std::string Snap(const std::string& name, int ms = 300) {
+    return "idle\nwait " + std::to_string(ms) + "ms\nsnap " + name + "\n";
+}
+
 }  // namespace kittest

@@ -50,7 +50,10 @@ Snapshot Kit::Now() {
 int Kit::Run(const Body& body, const std::string& script, const std::vector<std::string>& args) {
     platform::VirtualPc& v = Pc();
     host::VerbTable verbs = host::MakeVerbs(v);
-    verbs["snap"] = host::ScriptVerb{1, 1, "snap NAME", [this](const host::ScriptEvent& e) { snaps_[e.args[0]] = Now(); }};
+    verbs["snap"] = host::ScriptVerb{1, 1, "snap NAME", [this](const host::ScriptEvent& e) {
+        if (e.args[0] == "end") throw std::runtime_error("the snap \"end\" is the screen after the run");
+        snaps_[e.args[0]] = Now();
+    }};
     host::Script parsed;
     if (!host::ParseScript(script, verbs, parsed, message_)) return 2;
     host::ScriptRunner runner(v, std::move(parsed), verbs);

@@ -58,4 +58,8 @@ inline uint8_t AttrAt(const std::vector<uint8_t>& page, int columns, int row, in
     return page.at(size_t(((row - 1) * columns + (col - 1)) * 2 + 1));
 }
 
+// The same on an 80-column page.
+inline uint8_t CharAt(const std::vector<uint8_t>& page, int row, int col) { return CharAt(page, 80, row, col); }
+inline uint8_t AttrAt(const std::vector<uint8_t>& page, int row, int col) { return AttrAt(page, 80, row, col); }
+
 }  // namespace kittest
