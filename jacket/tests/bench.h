@@ -1,0 +1,65 @@
+// jacket/tests/bench.h: SLEEVIX2 on a test machine: runs under a script whose "snap NAME" lines
+// keep the screen (its text dump with attributes) as the script reaches them, the printer's bytes,
+// the printer status the BIOS reports, and runs under the executive.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/support.h"
+#include "host/session.h"
+#include "platform/lksrun/lksrun.h"
+
+namespace jackettest {
+
+// The text screen at one moment: its cells as code page 437 bytes, and its dump.
+struct Screen {
+    std::vector<uint8_t> page;   // 25 rows of 80 cells, character then attribute
+    std::string dump;            // host::TextDump with attributes
+    std::string Text(int row, int col, int length) const;
+    std::string RowText(int row) const { return Text(row, 1, 80); }
+    uint8_t Attr(int row, int col) const;
+    // The cursor line of the dump ("cursor 2,7 lines 6-7" or "cursor hidden").
+    std::string Cursor() const;
+};
+
+class Bench {
+public:
+    // The program as registered, or one declared otherwise (a small heap), on a machine so set up.
+    explicit Bench(platform::PcConfig config = {}, std::optional<machine::ProgramInfo> program = {});
+
+    platform::VirtualPc& Pc() { return machine_->Pc(); }
+    e2e::TestMachine& Machine() { return *machine_; }
+
+    // Runs SLEEVIX2 with args under the script; the exit status as larkspire gives it (124 when the
+    // script is spent while the program waits).
+    int Run(const std::string& script, const std::vector<std::string>& args = {});
+    // Runs the executive: a stand-in menu hands SLEEVIX2 over once, then quits.
+    int RunUnderExecutive(const std::string& script, const lksrun::ExecutiveOptions& options);
+    const std::string& Message() const { return message_; }
+
+    const Screen& Snap(const std::string& name) const;
+    Screen Now();
+    std::string Printed();
+    // From now on int 17h function 2 answers this status; printing still goes to the printer.
+    void SetPrinterStatus(uint8_t status);
+
+
+private:
+    int RunScripted(const std::string& script, const host::Job& job);
+
+    std::unique_ptr<e2e::TestMachine> machine_;
+    std::map<std::string, Screen> snaps_;
+    std::string message_;
+    uint8_t printerStatus_ = 0;
+    bool statusHooked_ = false;
+};
+
+// "idle" and "snap NAME": the screen once the program waits for input again.
+std::string SnapAt(const std::string& name);
+
+}  // namespace jackettest
