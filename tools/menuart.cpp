@@ -364,12 +364,13 @@ struct ItemCell {
 };
 
 // The program items: two columns of four cells in the item area.
-const ItemCell kCells[] = {{8, 30, "MEMOS & FAXES"}, {134, 30, "DISK JACKETS"}, {8, 66, "CARD DATABASE"},
-                           {134, 66, "THE ROPE GAME"}, {8, 102, "CALCULATOR"},    {134, 102, "THIS ISSUE"},
-                           {8, 138, "HOW TO USE IT"}, {134, 138, "EDITOR'S PAGE"}};
+const ItemCell kCells[] = {{8, 28, "MEMOS & FAXES"}, {134, 28, "DISK JACKETS"}, {8, 62, "CARD DATABASE"},
+                           {134, 62, "THE ROPE GAME"}, {8, 96, "CALCULATOR"},    {134, 96, "THIS ISSUE"},
+                           {8, 130, "HOW TO USE IT"}, {134, 130, "EDITOR'S PAGE"}};
 const std::function<Canvas()> kIcons[] = {NoteWellIcon, SleevixIcon, JtplIcon,    KnotWinIcon,
                                           AbaxoIcon,    ContentsIcon, GuideIcon, EditorIcon};
 const int kButtonX[] = {6, 70, 134, 198};
+constexpr int kButtonTop = 166, kButtonBottom = 179, kButtonWidth = 62;
 
 void TitleBand(Canvas& cv) {
     cv.Box(0, 0, 639, 21, kMagenta);
@@ -378,7 +379,7 @@ void TitleBand(Canvas& cv) {
     cv.HLine(0, 639, 21, kBlack);
     Larkspur(cv, 104, 19, 17, 2.2, kOnMagenta);
     const gfxkit::FontRecord euro = FontOf(gfxkit::BuiltinFont::Euro3);
-    Shadowed(cv, euro, 118, 2, "LARKSPIRE", kWhite, kBlack);
+    Shadowed(cv, euro, 118, 2, "LARKSPIRE", kWhite, kDarkGrey);
     const gfxkit::FontRecord box = FontOf(gfxkit::BuiltinFont::TextBox);
     Text(cv, box, 6, 6, "No. 7", kYellow);
     const std::string line1 = "The monthly magazine on disk", line2 = "May 1993";
@@ -396,22 +397,29 @@ Canvas MenuPicture() {
     Backdrop(cv, 22);
     TitleBand(cv);
     // The item area: a raised grey board with the program cells.
-    cv.Box(3, 25, 264, 178, kGrey);
-    cv.Bevel(3, 25, 264, 178, kWhite, kDarkGrey);
+    cv.Box(3, 25, 264, 163, kGrey);
+    cv.Bevel(3, 25, 264, 163, kWhite, kDarkGrey);
     const gfxkit::FontRecord icon = FontOf(gfxkit::BuiltinFont::IconTwo);
     for (size_t i = 0; i < 8; ++i) {
         const ItemCell& cell = kCells[i];
-        cv.Box(cell.x + 1, cell.y + 5, cell.x + 122, cell.y + 31, kGrey);
-        cv.HLine(cell.x + 2, cell.x + 121, cell.y + 32, kDarkGrey);
-        Text(cv, icon, cell.x + 70, cell.y + 21, cell.subtitle, kDarkGrey);
+        cv.HLine(cell.x + 2, cell.x + 121, cell.y + 30, kDarkGrey);
+        Text(cv, icon, cell.x + 70, cell.y + 19, cell.subtitle, kDarkGrey);
     }
-    // The four buttons' faces; the menu draws their frames and labels.
-    for (const int x : kButtonX) cv.Box(x, 182, x + 61, 195, kGrey);
+    // The four buttons, raised as the menu draws a button it leaves; it draws their labels.
+    for (const int x : kButtonX) {
+        const int x2 = x + kButtonWidth - 1;
+        cv.Box(x, kButtonTop, x2, kButtonBottom, kGrey);
+        cv.Frame(x, kButtonTop, x2, kButtonBottom, kLightBlue);
+        cv.VLine(x + 1, kButtonTop, kButtonBottom - 1, kLightBlue);
+        cv.HLine(x, x2, kButtonBottom, kBlack);
+        cv.VLine(x2, kButtonTop, kButtonBottom, kBlack);
+        cv.VLine(x2 - 1, kButtonTop + 1, kButtonBottom, kBlack);
+    }
     // Sunken wells around the description panel and the status line.
     cv.Box(270, 24, 636, 181, kBlue);
     cv.Bevel(269, 23, 637, 182, kDarkGrey, kWhite);
-    cv.Box(270, 184, 636, 197, kBlue);
-    cv.Bevel(269, 183, 637, 198, kDarkGrey, kWhite);
+    cv.Box(4, 185, 635, 197, kBlue);
+    cv.Bevel(3, 184, 636, 198, kDarkGrey, kWhite);
     return cv;
 }
 
@@ -481,7 +489,15 @@ int main(int argc, char** argv) {
     picture[kGrey] = kLit;
     picture[kDarkGrey] = kInk;
     picture[kWhite] = kLit;
-    SaveBoth(out / "pictures", "menu", menu, menu, picture);
+    // The CGA draws a button it leaves as paper with a black outline.
+    tools::IndexedPicture menuCga = menu.Cga(picture);
+    for (const int x : kButtonX)
+        for (int y = kButtonTop; y <= kButtonBottom; ++y)
+            for (int i = x; i < x + kButtonWidth; ++i)
+                menuCga.pixels[size_t(y) * 640 + size_t(i)] =
+                    uint8_t(!(y == kButtonTop || y == kButtonBottom || i == x || i == x + kButtonWidth - 1));
+    Save(out / "pictures" / "menu-ega.png", menu.Ega(), true);
+    Save(out / "pictures" / "menu-cga.png", menuCga, false);
     // The browser's column is black on the CGA with its flower lit; its buttons and help strip are paper.
     CgaMap column{};
     column.fill(kLit);

@@ -60,7 +60,7 @@ TEST(DataBlock, TheBuiltMenuHoldsItsContentInEgaAndCga) {
 
 TEST(DataBlock, TheModeWordPicksTheCoordinatesAndTheVideoModeTheImages) {
     FixtureContent content([](std::string& s) {
-        Replace(s, "image notewell 12 38 label", "image notewell 12 38 cga 14 40 label");
+        Replace(s, "image notewell 12 35 label", "image notewell 12 35 cga 14 40 label");
     });
     const e2e::TempDir issue;
     const Content c = menutest::BuildFixture(content.Dir(), issue.Path());
@@ -68,7 +68,7 @@ TEST(DataBlock, TheModeWordPicksTheCoordinatesAndTheVideoModeTheImages) {
         uint16_t word, video;
         const char* at;
     };
-    for (const Case k : {Case{3, 3, "at 12 38"}, Case{2, 2, "at 14 40"}, Case{2, 3, "at 14 40"}, Case{4, 2, "at 12 38"}}) {
+    for (const Case k : {Case{3, 3, "at 12 35"}, Case{2, 2, "at 14 40"}, Case{2, 3, "at 14 40"}, Case{4, 2, "at 12 35"}}) {
         const ProbeRun run = RunProbe(issue.Path(), k.word, k.video, 0);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_NE(Lines(run.output, " item 5").at(0).find(k.at), std::string::npos) << k.word << "/" << k.video;
@@ -119,7 +119,9 @@ TEST(DataBlock, TheCopyListAndTotalCountEveryFileOfEveryRow) {
     const Content c = BuiltContent();
     uint64_t total = 0;
     for (size_t k = 0; k < c.copy.size(); ++k) {
-        if (k > 0) EXPECT_EQ(list[k], " list 2 " + std::to_string(8 * k + 1) + " \"" + c.copy[k].title + "\"");
+        if (k > 0) {
+            EXPECT_EQ(list[k], " list 2 " + std::to_string(8 * k + 1) + " \"" + c.copy[k].title + "\"");
+        }
         total += std::filesystem::file_size(BuiltIssue() / c.copy[k].main.name);
         for (const CopyFile& f : c.copy[k].files) total += std::filesystem::file_size(BuiltIssue() / f.name);
     }
@@ -225,7 +227,7 @@ TEST(MenuBuilder, RefusesContentThatBreaksARule) {
                               "  exit at 372 168",
          "at most 11 entries"},
         {"form 14 39", "form 14 100", "its order form is lines 1 to 78 of ORDERS.TXT"},
-        {"message 4 at 453 187 font 0 colour 14 centre : Enter: read and order   F5: no more ads   Esc: menu\n", "",
+        {"message 4 at 320 187 font 0 colour 14 centre : Enter: read and order   F5: no more ads   Esc: menu\n", "",
          "names status message 4; there are 1 to 3"},
         {"browse CONTENTS.TXT : CONTENTS", "browse MISSING.TXT : CONTENTS", "articles/MISSING.TXT does not exist"},
         {"item departments button", "item departments program", "items 1 to 4 are buttons"},

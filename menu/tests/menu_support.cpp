@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
 
+#include "gfxkit/font.h"
+#include "menu/menu.h"
+#include "platform/devices/video.h"
 #include "platform/dos/exe_header.h"
 #include "platform/runtime/cmdline.h"
 #include "platform/runtime/dir.h"
@@ -16,6 +21,7 @@
 #include "platform/runtime/heap.h"
 #include "platform/runtime/startup.h"
 #include "tools/menu_block_writer.h"
+#include "tools/png_io.h"
 
 namespace menutest {
 
@@ -115,8 +121,15 @@ int StarterMain(Machine& pc) {
     }));
     rt::ChDir(pc, args[0]);
     rt::IoResult(pc);
+    size_t first = 1;
+    if (args.size() > 1 && args[1].rfind("PRESET:", 0) == 0) {
+        const std::string hex = args[1].substr(7);
+        for (uint16_t i = 0; i < 10 && 2 * i + 1 < hex.size(); ++i)
+            pc.mem.SetByte(r + uint16_t(kParams + i), uint8_t(std::stoul(hex.substr(2 * i, 2), nullptr, 16)));
+        first = 2;
+    }
     std::string tail;
-    for (size_t i = 1; i < args.size(); ++i) tail += " " + args[i];
+    for (size_t i = first; i < args.size(); ++i) tail += " " + args[i];
     const uint16_t error = rt::Exec(pc, "C:\\LKSMENU.EXE", tail);
     pc.SetVector(0x60, old);
     std::string line = "exit " + std::to_string(error ? 1000 + error : rt::DosExitCode(pc) & 0xFF) + " block";
@@ -129,5 +142,131 @@ int StarterMain(Machine& pc) {
 }  // namespace
 
 machine::ProgramInfo StarterProgram() { return rt::Program("STARTER", StarterMain, 0x0400, 0x40, 0x60); }
+
+namespace {
+int FakeMain(Machine& pc) {
+    std::string name = rt::ProgramPath(pc);
+    name = name.substr(name.find_last_of('\\') + 1);
+    name = name.substr(0, name.find('.'));
+    rt::WriteLn(pc, rt::Output(pc), name + rt::CommandTail(pc).insert(0, " "));
+    return 0;
+}
+}  // namespace
+
+machine::ProgramInfo FakeProgram(const char* name) { return rt::Program(name, FakeMain, 0x0400, 0x40, 0x60); }
+
+std::vector<machine::ProgramInfo> FakePrograms() {
+    std::vector<machine::ProgramInfo> out = {menu::MenuProgram()};
+    for (const char* name : {"NOTEWELL", "SLEEVIX2", "JTPL2", "KNOTWIN", "ABAXHELP", "JESTVIEW"}) out.push_back(FakeProgram(name));
+    return out;
+}
+
+Shot ReadShot(const fs::path& png) {
+    Shot s;
+    std::string error;
+    if (!tools::ReadRgbPng(png.string(), s.width, s.height, s.rgb, error)) ADD_FAILURE() << error;
+    return s;
+}
+
+uint32_t Colour(int index) { return devices::CgaRgb(index); }
+
+bool TextAt(const Shot& shot, gfxkit::BuiltinFont font, int x, int y, uint32_t ink, std::string_view text) {
+    const gfxkit::FontRecord f = gfxkit::FontBuiltin(font);
+    int pen = x;
+    for (const char ch : text) {
+        const uint8_t c = uint8_t(ch);
+        if (c < f.firstChar || c > f.lastChar) continue;
+        const uint8_t* glyph = f.bitmaps + size_t(c - f.firstChar) * f.rows * f.bytesPerRow;
+        const int w = f.widths[c - f.firstChar];
+        for (int r = 0; r < f.rows; ++r) {
+            for (int col = 0; col < w; ++col) {
+                const bool bit = col < f.bytesPerRow * 8 && (glyph[r * f.bytesPerRow + col / 8] & (0x80 >> (col % 8)));
+                const int px = pen + col, py = y + r;
+                if (px < 0 || py < 0 || px >= shot.width || py >= shot.height) return false;
+                if (bit != (shot.At(px, py) == ink)) return false;
+            }
+        }
+        pen += w;
+    }
+    return true;
+}
+
+std::pair<int, int> FindText(const Shot& shot, gfxkit::BuiltinFont font, uint32_t ink, std::string_view text) {
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            if (TextAt(shot, font, x, y, ink, text)) return {x, y};
+    return {-1, -1};
+}
+
+int CountColour(const Shot& shot, int x1, int y1, int x2, int y2, uint32_t colour) {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) n += shot.At(x, y) == colour;
+    return n;
+}
+
+void ExpectPinned(const Shot& shot, const std::string& name) {
+    const fs::path pinned = fs::path(LKS_SOURCE_DIR) / "menu" / "tests" / "screens" / (name + ".png");
+    if (std::getenv("LKS_PIN_SCREENS") != nullptr) {
+        tools::IndexedPicture p{shot.width, shot.height, {}};
+        std::vector<uint32_t> palette;
+        for (const uint32_t c : shot.rgb) {
+            auto it = std::find(palette.begin(), palette.end(), c);
+            if (it == palette.end()) palette.push_back(c), it = palette.end() - 1;
+            p.pixels.push_back(uint8_t(it - palette.begin()));
+        }
+        palette.resize(palette.size() <= 2 ? 2 : 16, 0);
+        std::string error;
+        fs::create_directories(pinned.parent_path());
+        ASSERT_TRUE(tools::WriteIndexedPng(pinned.string(), p, palette, error)) << error;
+    }
+    const Shot want = ReadShot(pinned);
+    ASSERT_EQ(want.width, shot.width) << name;
+    ASSERT_EQ(want.height, shot.height) << name;
+    int wrong = 0;
+    for (size_t i = 0; i < want.rgb.size(); ++i) wrong += want.rgb[i] != shot.rgb[i];
+    EXPECT_EQ(wrong, 0) << name << ": pixels that differ from the pinned picture";
+}
+
+MenuMachine::MenuMachine(std::vector<machine::ProgramInfo> extra, platform::PcConfig config)
+    : m_([&] {
+          std::vector<machine::ProgramInfo> all = FakePrograms();
+          for (const auto& p : extra) {
+              const auto same = std::find_if(all.begin(), all.end(), [&](const auto& a) { return std::string(a.name) == p.name; });
+              if (same != all.end()) *same = p;
+              else all.push_back(p);
+          }
+          return all;
+      }(), config) {
+    CopyIssueFiles(m_.IssueDir());
+}
+
+std::string MenuMachine::ShotPath(const std::string& name) const { return (shots_.Path() / (name + ".png")).string(); }
+Shot MenuMachine::Read(const std::string& name) const { return ReadShot(ShotPath(name)); }
+
+int MenuMachine::RunIssue(const std::string& script, const lksrun::ExecutiveOptions& options) {
+    return m_.RunIssue(options, Expand(script));
+}
+
+int MenuMachine::Run(const std::string& name, const std::vector<std::string>& args, const std::string& script) {
+    return m_.Run(name, args, Expand(script));
+}
+
+std::string MenuMachine::Expand(const std::string& script) const {
+    std::string text = script;
+    // "shot NAME" in a test's script stands for a screenshot into the shots folder.
+    for (size_t at = 0; (at = text.find("shot ", at)) != std::string::npos;) {
+        if (at > 0 && text[at - 1] != '\n') {
+            at += 5;
+            continue;
+        }
+        const size_t end = text.find('\n', at);
+        const std::string name = text.substr(at + 5, end - at - 5);
+        const std::string line = "screenshot " + ShotPath(name);
+        text.replace(at, end - at, line);
+        at += line.size();
+    }
+    return text;
+}
 
 }  // namespace menutest
