@@ -89,3 +89,20 @@ TEST(Display, ScreenshotTextDumpAndToneLogOfAScriptedRun) {
 }
 
 }  // namespace
+
+// Polls the button state (int 33h function 3) until a button is seen down, then until it is up.
+int ClickMain(Machine& pc) {
+    Call(pc, 0x33, 0x0000);
+    int polls = 0;
+    while ((Call(pc, 0x33, 0x0003).bx & 1) == 0 && ++polls < 100000) pc.Idle();
+    const bool sawDown = polls < 100000;
+    while ((Call(pc, 0x33, 0x0003).bx & 1) != 0) pc.Idle();
+    e2e::Say(pc, sawDown ? "down then up" : "never down");
+    return 0;
+}
+
+TEST(Display, AScriptedClickHoldsTheButtonLongEnoughForAPollingProgram) {
+    e2e::TestMachine m({{"CLICK", ClickMain}});
+    EXPECT_EQ(m.Run("CLICK", {}, "idle\nmouse click left\n"), 0) << m.Message();
+    EXPECT_EQ(m.Output(), "down then up");
+}

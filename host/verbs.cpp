@@ -40,7 +40,7 @@ void AddCaptureVerbs(VerbTable& verbs, platform::VirtualPc& vpc) {
 
 void AddMouseVerbs(VerbTable& verbs, platform::VirtualPc& vpc) {
     verbs["mouse"] = {2, 3, "mouse move X Y | mouse down|up|click left|right   the pointer (640 across) and its buttons;\n"
-                      "                     click presses and releases at once: use down, wait, up for a held button",
+                      "                     click holds the button for 110 ms of virtual time: use down, wait, up for longer",
                       [&vpc](const ScriptEvent& e) {
                           const std::string& what = e.args[0];
                           if (what == "move") {
@@ -50,9 +50,8 @@ void AddMouseVerbs(VerbTable& verbs, platform::VirtualPc& vpc) {
                           }
                           if (e.args.size() != 2) Fail(e, "mouse " + what + " takes left or right");
                           const int b = ButtonIndex(e, e.args[1]);
-                          if (what == "down" || what == "click") vpc.mouse.Button(b, true);
-                          if (what == "up" || what == "click") vpc.mouse.Button(b, false);
-                          if (what != "down" && what != "up" && what != "click") Fail(e, "unknown mouse action '" + what + "'");
+                          if (what != "down" && what != "up") Fail(e, "unknown mouse action '" + what + "'");
+                          vpc.mouse.Button(b, what == "down");
                       }};
 }
 
