@@ -1,4 +1,4 @@
-// recdb/console.cpp: the text console over video memory, the BIOS cursor and the BIOS scroll.
+// recdb/console.cpp: the text console over video memory and the BIOS cursor.
 #include "recdb/console.h"
 
 #include <algorithm>
@@ -38,17 +38,21 @@ void PlaceCursor(Machine& pc) {
     pc.Intr(0x10, r);
 }
 
-// BIOS scroll up (06h) of the window by one row, the new row blank in the current attribute.
+// The window's rows move up one in video memory; the new last row is blank in the current
+// attribute.
 void ScrollUp(Machine& pc) {
     const ConState& c = Con(pc);
-    Regs r;
-    r.ax = 0x0601;
-    r.SetBH(c.attr);
-    r.SetCH(uint8_t(c.top - 1));
-    r.SetCL(uint8_t(c.left - 1));
-    r.SetDH(uint8_t(c.bottom - 1));
-    r.SetDL(uint8_t(c.right - 1));
-    pc.Intr(0x10, r);
+    const auto bytes = size_t(Width(c)) * 2;
+    std::vector<uint8_t> row(bytes);
+    for (int y = c.top + 1; y <= c.bottom; ++y) {
+        pc.mem.ReadBlock(CellAddress(c, c.left, y), row);
+        pc.mem.WriteBlock(CellAddress(c, c.left, y - 1), row);
+    }
+    for (size_t i = 0; i < bytes; i += 2) {
+        row[i] = ' ';
+        row[i + 1] = c.attr;
+    }
+    pc.mem.WriteBlock(CellAddress(c, c.left, c.bottom), row);
 }
 
 void LineFeed(Machine& pc, ConState& c) {
