@@ -1,5 +1,6 @@
 // ropegame/shell.cpp: KNOTWIN's start-up, command line, executive settings, graphics start-up,
 // main loop, sounds, lives icons and end.
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -134,7 +135,11 @@ void Tone(Machine& pc, uint16_t hz, uint32_t ms) {
 
 }  // namespace
 
-GameState::GameState() { nameBuffer.fill(' '); }
+// Before any file is read the table holds ten blank names with their separators, and no points.
+GameState::GameState() {
+    nameBuffer.fill(' ');
+    for (auto& row : table.scoreRows) std::fill_n(row.begin(), 11, uint8_t(' '));
+}
 
 GameState& Game(Machine& pc) { return pc.State<GameState>(); }
 
