@@ -175,6 +175,24 @@ TEST_F(OnFloppy, AnAppendThatFillsTheDiskHalfWayLeavesNoPartOfTheRecord) {
     EXPECT_EQ(Disk(), data);
 }
 
+TEST_F(OnFloppy, ALogThatCannotTakeTheRecordDoesNotUnsaveIt) {
+    disk.Write("LOG.TXT", Lines({"logged"}));
+    Session& s = *session;
+    s.Data(Lines(kFive));
+    std::string script = Type("A:\\LOG.TXT") + Key("f6") + "idle\nfault A: writeprotect\n" + Type("fig roll") +
+                         Key("enter");
+    script += s.Dump(0) + Key("space") + s.Dump(1) + Key("space") + s.Dump(2) + "fault A: clear\n" + kSettle + kQuit;
+    ASSERT_EQ(s.Run(script), 0) << s.Message();
+    EXPECT_TRUE(Shows(s.ScreenText(0), "Disk Write Protected")) << s.ScreenText(0);
+    EXPECT_TRUE(Shows(s.ScreenText(1), "Output Logging Canceled")) << s.ScreenText(1);
+    EXPECT_FALSE(Shows(s.ScreenText(2), "not saved due to an error.")) << s.ScreenText(2);
+    EXPECT_TRUE(Shows(s.Row(2, 17), "fig roll")) << s.ScreenText(2);
+    std::vector<std::string> saved = kFive;
+    saved.push_back("fig roll");
+    EXPECT_EQ(s.File(), Lines(saved));
+    EXPECT_EQ(Disk("LOG.TXT"), Lines({"logged"}));
+}
+
 TEST(Faults, ASortLargerThanTheRoomOnTheDiskLeavesTheFileWhole) {
     e2e::TempDir disk;
     std::vector<std::string> records;

@@ -3,6 +3,11 @@
 // the file they read.
 #include <gtest/gtest.h>
 
+#include "platform/runtime/errors.h"
+#include "recdb/console.h"
+#include "recdb/crit.h"
+#include "recdb/records.h"
+#include "recdb/settings.h"
 #include "recdb/tests/jtpl_session.h"
 
 namespace {
@@ -160,6 +165,27 @@ TEST(Records, ATemporaryNameThatIsTakenIsLeftAloneAndNoTemporaryFileStays) {
     int temporaries = 0;
     for (const auto& e : fs::directory_iterator(s.Issue(""))) temporaries += e.path().extension() == ".$$$";
     EXPECT_EQ(temporaries, 1);
+}
+
+// Puts a temporary file that is not there in the data file's place.
+int ReplaceMain(machine::Machine& pc) {
+    rt::SetIoCheck(pc, false);
+    recdb::ConInit(pc);
+    recdb::DbCritInstall(pc);
+    recdb::Db(pc).dataPath = "C:\\JTPL.DAT";
+    e2e::Say(pc, recdb::RecReplaceData(pc, "C:\\GONE.$$$") ? "replaced" : "failed");
+    return 0;
+}
+
+TEST(Records, ANewFileThatCannotTakeTheDataFilesPlaceLeavesTheDataFileUnderItsName) {
+    e2e::TestMachine m({{"REPLACE", ReplaceMain}});
+    m.Dir().Write("JTPL.DAT", Lines(kFive));
+    const std::string dump = (m.IssueDir() / "screen.txt").string();
+    ASSERT_EQ(m.Run("REPLACE", {}, "idle\ntextdump " + dump + "\nkey space\n"), 0) << m.Message();
+    EXPECT_EQ(m.Output(), "failed");
+    EXPECT_TRUE(Shows(ReadHostFile(dump), "E R R O R"));
+    EXPECT_EQ(ReadHostFile(m.IssueDir() / "JTPL.DAT"), Lines(kFive));
+    for (const auto& e : fs::directory_iterator(m.IssueDir())) EXPECT_NE(e.path().extension(), ".$$$");
 }
 
 }  // namespace
