@@ -1,6 +1,7 @@
 // jacket/tests/bench.cpp: SLEEVIX2's test bench.
 #include "jacket/tests/bench.h"
 
+#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 
@@ -107,5 +108,30 @@ Screen Bench::Now() {
 }
 
 std::string SnapAt(const std::string& name) { return "idle\nsnap " + name + "\n"; }
+
+std::string TypeLine(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return text.empty() ? "key enter\n" : "type " + escaped + "\\n\n";
+}
+
+std::string ReadDirOf(const std::string& path) { return "key home\nkey enter\nkey up\nkey ctrl+end\n" + TypeLine(path) + "key f10\n"; }
+
+std::string NameAtCursor(const Screen& s) {
+    int row = 0, col = 0;
+    if (std::sscanf(s.Cursor().c_str(), "cursor %d,%d", &row, &col) != 2) return "";
+    return s.Text(row, col + 1, 12);
+}
+
+std::string BoxLine(const Screen& s, int row, size_t length) {
+    return s.Text(row, (79 - int(length)) / 2 + 1, int(length));
+}
+
+int TonesOf(platform::VirtualPc& v, double hz) {
+    v.pit.FlushTones();
+    int n = 0;
+    for (const auto& t : v.pit.Tones()) n += t.frequency > hz - 1 && t.frequency < hz + 1 ? 1 : 0;
+    return n;
+}
 
 }  // namespace jackettest

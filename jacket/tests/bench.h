@@ -61,5 +61,19 @@ private:
 
 // "idle" and "snap NAME": the screen once the program waits for input again.
 std::string SnapAt(const std::string& name);
+// Script lines: past the opening credits; ReadDir from the menu bar's first item with PATH typed
+// afresh (the current directory's path when empty) and F10; quitting from the menu bar.
+constexpr const char* kPastCredits = "key space\n";
+std::string ReadDirOf(const std::string& path);
+// Typing text and Enter (only Enter for no text).
+std::string TypeLine(const std::string& text);
+constexpr const char* kQuit = "key esc\nkey y\n";
+
+// The name in the Select cell under the hardware cursor, as the page shows it (12 characters).
+std::string NameAtCursor(const Screen& s);
+// A message box's line of this length on row r (the box centres its lines on the screen).
+std::string BoxLine(const Screen& s, int row, size_t length);
+// How many tones of this frequency the speaker sounded.
+int TonesOf(platform::VirtualPc& v, double hz);
 
 }  // namespace jackettest
