@@ -97,6 +97,15 @@ bool ConfirmDataFile(Machine& pc, const char* second) {
 
 bool SameFile(const std::string& a, const std::string& b) { return UpperAscii(a) == UpperAscii(b); }
 
+bool IsDevice(Machine& pc, const std::string& path) {
+    Stream s = StreamOpen(pc, path, StreamMode::Read);
+    if (!s) return false;
+    const bool device = StreamIsDevice(pc, *s);
+    StreamClose(pc, s);
+    DbCritDrop(pc);
+    return device;
+}
+
 void ClearInputAndPause(Machine& pc) {
     DbClearInputArea(pc);
     ConCursor(pc, CursorShape::Normal);
@@ -140,6 +149,11 @@ int RecChangeFile(Machine& pc, std::string_view input) {
     DbRowText(pc, 35, 59, kBusyAttr, "Changing files...");
     std::string name(input);
     if (RecValidateName(pc, name) == 0) return 0;
+    // A device (CON, PRN, NUL ...) holds no records: reading CON would wait for the keyboard.
+    if (IsDevice(pc, name)) {
+        DbErrShowErrno(pc, kErrAccess);
+        return 0;
+    }
     Db(pc).dataPath = name;
     const PathParts p = SplitPath(name);
     DbRowText(pc, 25, 61, kRowAttr, "Current file is " + p.drive + kDirPlaceholder + p.name + p.ext + ".");

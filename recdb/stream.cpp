@@ -201,6 +201,15 @@ bool StreamClose(Machine& pc, Stream& s) {
     return flushed && closed;
 }
 
+bool StreamIsDevice(Machine& pc, const RecStream& s) {
+    if (s.printer) return true;
+    machine::Regs r;
+    r.ax = 0x4400;
+    r.bx = s.file.handle;
+    pc.Intr(0x21, r);
+    return !r.Carry() && (r.dx & 0x0080) != 0;
+}
+
 bool FileErase(Machine& pc, std::string_view path) {
     rt::Erase(pc, path);
     return Done(pc);

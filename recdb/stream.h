@@ -25,7 +25,7 @@ constexpr uint16_t kErrNoFile = 2, kErrNoPath = 3, kErrTooManyFiles = 4, kErrAcc
 
 enum class StreamMode : uint8_t {
     Read,       // "rt": an existing file, for reading
-    Update,     // "r+t": an existing file, for reading and writing
+    Update,     // "r+t": an existing file opened for reading and writing; it is only read
     Append,     // "at": every write goes to the end; the file is created when missing
     Create,     // "w": a new or emptied file
     CreateNew,  // a new file only: fails with kErrExists when the name is taken
@@ -64,6 +64,9 @@ uint32_t StreamSize(machine::Machine& pc, RecStream& s);
 bool StreamTruncate(machine::Machine& pc, RecStream& s, uint32_t size);
 // Writes what waits and closes the file; the stream is gone afterwards. False when either failed.
 bool StreamClose(machine::Machine& pc, Stream& s);
+
+// Whether the open stream is a character device (CON, PRN, NUL ...) rather than a file.
+bool StreamIsDevice(machine::Machine& pc, const RecStream& s);
 
 // Deleting and renaming by name; false with the error number set.
 bool FileErase(machine::Machine& pc, std::string_view path);

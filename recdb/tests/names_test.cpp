@@ -28,6 +28,7 @@ TEST(Names, ANameThatCannotBeUsedIsRefusedAndTheDataFileStays) {
         {"F4 alone", Key("f4"), "You must supply a new"},
         {"a drive DOS does not know", Type("Q:NEW.DAT") + Key("f4"), "Q: is not a valid drive."},
         {"a directory that is not there", Type("C:\\NOWHERE\\NEW.DAT") + Key("f4"), "was not a valid path."},
+        {"a device", Type("CON") + Key("f4"), "File Access Denied"},
         {"N at the File not Found prompt", Type("NEW.DAT") + Key("f4") + "idle\n" + Key("n"), "Data File: JTPL.DAT"},
     };
     for (const NameCase& c : cases) {
