@@ -195,6 +195,7 @@ void CheckCopy(const Content& c) {
         const CopyRow& row = c.copy[r];
         const std::string who = "copy row " + std::to_string(r + 1) + " (" + row.title + ")";
         if (row.title.size() > 30) Fail(who, "its title is at most 30 characters");
+        if (r > 0 && FontOf(2).TextWidth(row.title) > 164) Fail(who, "its title must fit the copy list, 164 pixels in the 8x8 font");
         if (row.disk != 1 && row.disk != 2) Fail(who, "its disk is 1 or 2");
         if (r == 0 && row.disk != 1) Fail(who, "the base row is on disk 1");
         if (row.graphics > 15 || (row.io & ~0x11) != 0) Fail(who, "graphics bits 1-8, io bits 01h and 10h");

@@ -32,11 +32,8 @@ fs::path ContentDir() { return fs::path(LKS_SOURCE_DIR) / "content" / "menu"; }
 fs::path BuiltIssue() { return fs::path(LKS_ISSUE_DIR); }
 
 void CopyIssueFiles(const fs::path& to) {
-    for (const auto& e : fs::directory_iterator(BuiltIssue())) {
-        const std::string name = e.path().filename().string();
-        if (name == "LKSMENU.EXE" || e.path().extension() == ".TXT")
-            fs::copy_file(e.path(), to / name, fs::copy_options::overwrite_existing);
-    }
+    for (const auto& e : fs::directory_iterator(BuiltIssue()))
+        if (e.is_regular_file()) fs::copy_file(e.path(), to / e.path().filename(), fs::copy_options::overwrite_existing);
 }
 
 FixtureContent::FixtureContent(const std::function<void(std::string&)>& edit) {
@@ -61,12 +58,12 @@ void FixtureContent::Write(const std::string& relative, const std::string& bytes
     std::ofstream(dir_ / relative, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-tools::menublock::Content BuildFixture(const fs::path& contentDir, const fs::path& folder) {
+tools::menublock::Content BuildFixture(const fs::path& contentDir, const fs::path& folder, const fs::path& sizes) {
     using namespace tools::menublock;
     Content c = ReadContent(contentDir);
     CheckContent(c);
     std::vector<std::string> warnings;
-    SizeCopyRows(c, BuiltIssue(), 0, warnings);
+    SizeCopyRows(c, sizes.empty() ? BuiltIssue() : sizes, 0, warnings);
     const auto header = dos::MakeExeHeader("LKSMENU");
     const uint32_t start = uint32_t(header.size());
     const uint32_t size = start + uint32_t(WriteBlock(c, start).size());
@@ -239,6 +236,14 @@ MenuMachine::MenuMachine(std::vector<machine::ProgramInfo> extra, platform::PcCo
           return all;
       }(), config) {
     CopyIssueFiles(m_.IssueDir());
+}
+
+MenuMachine::~MenuMachine() {
+    const char* keep = std::getenv("LKS_KEEP_SHOTS");
+    if (keep == nullptr) return;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(shots_.Path(), ec))
+        fs::copy_file(e.path(), fs::path(keep) / e.path().filename(), fs::copy_options::overwrite_existing, ec);
 }
 
 std::string MenuMachine::ShotPath(const std::string& name) const { return (shots_.Path() / (name + ".png")).string(); }

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 fs::path ContentDir();
 fs::path BuiltIssue();
 
-// Copies LKSMENU.EXE and the articles of the built issue into a folder.
+// Copies the built issue (LKSMENU.EXE with its block, the articles, the programs' files) into a folder.
 void CopyIssueFiles(const fs::path& to);
 
 // A copy of content/menu in a fresh folder, with issue.menu edited by the callback.
@@ -36,9 +36,9 @@ private:
     fs::path dir_;
 };
 
-// Writes LKSMENU.EXE for the content into folder (copy sizes from the built issue); the content
-// after sizing.
-tools::menublock::Content BuildFixture(const fs::path& contentDir, const fs::path& folder);
+// Writes LKSMENU.EXE for the content into folder, the copy sizes taken from sizes (the built issue
+// unless given); the content after sizing.
+tools::menublock::Content BuildFixture(const fs::path& contentDir, const fs::path& folder, const fs::path& sizes = {});
 
 // Replaces the first occurrence of from by to; fails the test when from is not there.
 void Replace(std::string& s, const std::string& from, const std::string& to);
@@ -79,6 +79,10 @@ void ExpectPinned(const Shot& shot, const std::string& name);
 class MenuMachine {
 public:
     explicit MenuMachine(std::vector<machine::ProgramInfo> extra = {}, platform::PcConfig config = {});
+    // With LKS_KEEP_SHOTS=DIR the shots are kept there, to look at them.
+    ~MenuMachine();
+    MenuMachine(const MenuMachine&) = delete;
+    MenuMachine& operator=(const MenuMachine&) = delete;
     e2e::TestMachine& M() { return m_; }
     platform::VirtualPc& Pc() { return m_.Pc(); }
     // The path a script's "screenshot" writes the named shot to, and the shot read back.
