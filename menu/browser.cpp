@@ -10,6 +10,7 @@
 #include "menu/menu.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/heap.h"
+#include "platform/runtime/input.h"
 
 namespace menu {
 
@@ -22,6 +23,7 @@ namespace {
 constexpr uint8_t kCr = 0x0D, kCtrlZ = 0x1A, kFormFeed = 0x0C;
 constexpr uint16_t kTextX = 114, kTextY = 24, kLineStep = 9, kTextRight = 609;
 constexpr size_t kTitleRoom = 30, kBuildRoom = 255;
+constexpr uint32_t kRepeatDelayTicks = 6;
 
 struct Colours {
     int16_t text, fill, key, word, buttonBack, help, title, titleBar, arrowInk, arrowPaper, light, dark;
@@ -86,12 +88,17 @@ void DrawTextWindow(Machine& pc) {
     }
 }
 
-// Left button held down: the arrows repeat, the thumb follows the mouse.
+// Left button held down: the arrows repeat, the thumb follows the mouse. A held arrow repeats once a
+// timer tick after a third of a second, the pace a PC of the time scrolled at (this one draws at
+// once); a quick click moves one line, on its release.
 void HeldDown(Machine& pc, BrowserState& b) {
+    const uint32_t now = rt::Ticks(pc);
+    if (b.heldSince == 0) b.heldSince = now;
+    const bool repeat = now >= b.heldSince + kRepeatDelayTicks && now != b.lastRepeat;
     if (b.bar.MouseOnUpArrow(pc)) {
-        BrowseLineUp(pc);
+        if (repeat) BrowseLineUp(pc), b.lastRepeat = now;
     } else if (b.bar.MouseOnDownArrow(pc)) {
-        BrowseLineDown(pc);
+        if (repeat) BrowseLineDown(pc), b.lastRepeat = now;
     } else if (b.bar.MouseOnThumb(pc)) {
         b.bar.DragThumb(pc);
         b.topLine = std::clamp<uint16_t>(b.bar.GetPosition(), 1, LastTop(b));
@@ -150,6 +157,7 @@ void Loop(Machine& pc, BrowserState& b) {
         if (bits & kRightReleased) return;
         if ((bits & kLeftReleased) && Released(pc, b)) return;
         if (bits & kLeftDown) HeldDown(pc, b);
+        else b.heldSince = 0;
     }
 }
 
@@ -169,6 +177,7 @@ void BrowseRun(Machine& pc, const std::string& file, const std::string& title) {
     BrowseLoad(pc, file);
     b.bar = g::ScrollBar{};
     b.bar.Init(620, 25, 14, 145, 1, LastTop(b), kBrowseScreenLines, 1);
+    b.heldSince = b.lastRepeat = 0;
     b.title = title.substr(0, kTitleRoom);
     BrowseDrawScreen(pc);
     if (!s.searchText.empty()) {

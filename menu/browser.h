@@ -28,6 +28,8 @@ struct BrowserState {
     std::string title;           // at most 30 characters
     gfxkit::ScrollBar bar;
     uint16_t pageLines = 1;
+    uint32_t heldSince = 0;      // the tick the left button was first seen held, 0 when it is up
+    uint32_t lastRepeat = 0;     // the tick of the last repeat of a held arrow
 };
 
 BrowserState& Browser(machine::Machine& pc);

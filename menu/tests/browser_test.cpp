@@ -208,6 +208,7 @@ TEST(Browser, TheScrollBarAndTheButtonsMoveTheText) {
     const std::string script = kToTheGuide + "mouse move 627 165\nmouse click left\nwait 1s\nshot arrow\n"
                                "mouse move 627 150\nmouse click left\nwait 1s\nshot track\n"
                                "key pgup\nwait 1s\nshot pgup\nkey end\nwait 1s\nshot end\nkey home\nwait 1s\n"
+                               "mouse move 627 165\nmouse down left\nwait 1s\nmouse up left\nwait 1s\nshot held\n"
                                "mouse move 50 160\nmouse click left\nwait 1s\nshot menu\nkey esc\nwait 1s\nkey y\n";
     EXPECT_EQ(mm.RunIssue(script), 0) << mm.M().Message();
     const auto top = [&](const char* shot, const char* row) {
@@ -217,6 +218,12 @@ TEST(Browser, TheScrollBarAndTheButtonsMoveTheText) {
     EXPECT_TRUE(top("track", "Row 18"));
     EXPECT_TRUE(top("pgup", "Row 2"));
     EXPECT_TRUE(top("end", "Row 25"));
+    // Held for a second, the arrow repeats once a tick after a third of a second: about 13 lines.
+    int held = 0;
+    for (int row = 1; row <= 25; ++row)
+        if (top("held", ("Row " + std::to_string(row)).c_str())) held = row;
+    EXPECT_GE(held, 11);
+    EXPECT_LE(held, 17);
     EXPECT_TRUE(TextAt(mm.Read("menu"), BuiltinFont::Euro3, 284, 32, Colour(14), "User Guide")) << "back on the menu";
 }
 
