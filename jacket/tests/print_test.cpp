@@ -8,22 +8,13 @@
 #include <vector>
 
 #include "jacket/tests/bench.h"
+#include "jacket/tests/layout.h"
 
 namespace {
 
 using jackettest::Bench;
 using jackettest::SnapAt;
-
-std::string Repeat(char c, int n) { return std::string(size_t(n), c); }
-std::string Pad(const std::string& s, size_t n) { return s.size() >= n ? s.substr(0, n) : s + Repeat(' ', int(n - s.size())); }
-std::string RightAligned(long long n, size_t width) {
-    const std::string s = std::to_string(n);
-    return s.size() >= width ? s : Repeat(' ', int(width - s.size())) + s;
-}
-std::string Centred(const std::string& s, int width) {
-    const int d = width - int(s.size());
-    return Pad(Repeat(' ', d >= 2 ? d / 2 : 0) + s, size_t(width));
-}
+using namespace jackettest::layout;
 
 // A name as the list shows it: the dot in the ninth column, directories in lower case.
 std::string ListName(const std::string& dosName, bool directory) {
@@ -61,48 +52,6 @@ struct Fixture {
         config.storage.floppies = {{'A', disk.Path().string(), "LARKSPIRE19", devices::MediaType::Floppy144M, true, false}};
     }
 };
-
-// The 3.5" jacket: name n (1-based, of the selected) stands in column 0 or 1 rows 1-21, or in
-// column 2 or 3 rows 1-19; rows 20 and 21 of the last two columns stay blank.
-std::string Golden35(const std::string& t1, const std::string& t2, const std::vector<std::string>& names) {
-    auto name = [&](int column, int row) -> std::string {
-        if (column >= 2 && row > 19) return Repeat(' ', 14);
-        const int n = column < 2 ? column * 21 + row : 42 + (column - 2) * 19 + row;
-        return Pad(n <= int(names.size()) ? names[size_t(n - 1)] : "________.___", 14);
-    };
-    std::vector<std::string> lines;
-    lines.push_back(Repeat('-', 39) + "|" + Repeat('-', 36) + "|CUT");
-    lines.push_back("| |" + t1 + "|" + t2 + "|");
-    lines.push_back("| |" + Repeat('=', 36) + "|" + Repeat('=', 36) + "|");
-    for (int r = 1; r <= 21; ++r) {
-        lines.push_back("| |   " + name(0, r) + "||  " + name(1, r) + " | " + name(2, r) + "||  " + name(3, r) + "   |");
-    }
-    lines.push_back(lines[0]);
-    lines.push_back("| |" + Repeat(' ', 36) + "|");
-    lines.push_back(Repeat('-', 40) + " CUT");
-    std::string out;
-    for (const auto& l : lines) out += l + "\r\n";
-    return out + "\f\r\n";
-}
-
-// The 5.25" jacket with blank lines: 96 positions of "________.___", the last column 12 wide.
-std::string Golden525Blank(const std::string& t1, const std::string& t2) {
-    const std::string blank = "________.___";
-    std::vector<std::string> lines;
-    lines.push_back(Repeat('-', 71) + " CUT");
-    lines.push_back("|      |" + t1 + " " + t2 + "|      |");
-    lines.push_back("|      |" + Repeat('=', 55) + "|      |");
-    for (int r = 1; r <= 24; ++r) {
-        lines.push_back("|      |" + Pad(blank, 14) + Pad(blank, 14) + Pad(blank, 14) + Pad(blank, 12) + " |      |");
-    }
-    lines.push_back(Repeat('-', 71) + " FOLD");
-    for (int r = 0; r < 29; ++r) lines.push_back(Repeat(' ', 7) + "|" + Repeat(' ', 55) + "|");
-    lines.push_back(Repeat(' ', 7) + Repeat('-', 57) + " CUT");
-    EXPECT_EQ(lines.size(), 58u);
-    std::string out;
-    for (const auto& l : lines) out += l + "\r\n";
-    return out + "\f\r\n";
-}
 
 // Past the credits, ReadDir of A:\ (PATH cleared and typed, then F10).
 const std::string kReadA = "key space\nkey enter\nkey up\nkey ctrl+end\ntype a:\\n\nkey f10\n";
