@@ -11,8 +11,6 @@ namespace host {
 
 namespace {
 
-constexpr uint64_t kClickMs = 110;   // how long a scripted click holds its button
-
 std::vector<std::string> Words(const std::string& s) {
     std::vector<std::string> out;
     std::istringstream in(s);
@@ -111,16 +109,15 @@ bool ParseScript(const std::string& text, const VerbTable& verbs, Script& out, s
             if (nargs != 1 || !ParseWait(e.args[0], e.delay)) return fail("wait takes a time such as 500ms, 2s or 18ticks");
             e.kind = ScriptKind::Wait;
         } else if (e.verb == "mouse" && nargs == 2 && e.args[0] == "click") {
-            // A click holds the button as a hand does, so a program that polls the button state sees
-            // it down before it comes up.
-            ScriptEvent down = e, hold = e, up = e;
+            // A click holds the button until the program has looked at the mouse once, so a program
+            // that polls the button state sees it down before it comes up.
+            ScriptEvent down = e, look = e, up = e;
             down.args[0] = "down";
-            hold.kind = ScriptKind::Wait;
-            hold.verb = "wait";
-            hold.args = {};
-            hold.delay = machine::PitFromMs(kClickMs);
+            look.kind = ScriptKind::Idle;
+            look.verb = "idle";
+            look.args = {};
             up.args[0] = "up";
-            for (ScriptEvent* step : {&down, &hold, &up}) out.events.push_back(std::move(*step));
+            for (ScriptEvent* step : {&down, &look, &up}) out.events.push_back(std::move(*step));
             continue;
         } else if (e.verb == "idle") {
             if (nargs != 0) return fail("idle takes nothing");

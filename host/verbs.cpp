@@ -40,7 +40,7 @@ void AddCaptureVerbs(VerbTable& verbs, platform::VirtualPc& vpc) {
 
 void AddMouseVerbs(VerbTable& verbs, platform::VirtualPc& vpc) {
     verbs["mouse"] = {2, 3, "mouse move X Y | mouse down|up|click left|right   the pointer (640 across) and its buttons;\n"
-                      "                     click holds the button for 110 ms of virtual time: use down, wait, up for longer",
+                      "                     click holds the button until the program has looked: down, wait, up hold it longer",
                       [&vpc](const ScriptEvent& e) {
                           const std::string& what = e.args[0];
                           if (what == "move") {
