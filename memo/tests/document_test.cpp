@@ -244,6 +244,7 @@ protected:
     OnFloppy() {
         platform::PcConfig config;
         config.storage.floppies = {{'A', disk.Path().string(), "", devices::MediaType::Floppy144M, false, false}};
+        config.storage.floppyAccessUs = 0;   // the script's waits then follow the program's boxes alone
         kit = std::make_unique<kittest::Kit>(config);
         kit->Machine().Dir().Write("SAMPLE.MMO", memotest::Shipped("SAMPLE.MMO"));
     }
