@@ -69,12 +69,18 @@ void RestoreMarkCells(Machine& pc, const HvViewState& v) {
     textkit::VidRestoreRect(pc, v.top + v.height, v.left, v.savedCells);
 }
 
-// The lower mark, or the end of the text, or the end of what the viewer can hold.
+// The bottom line is the empty one past the end of the file.
+bool TextEnded(Machine& pc, const HvViewState& v) {
+    return v.pos >= HvWindow(pc).fileSize && HvLineLength(v, v.lineNo) == 0;
+}
+
+// The lower mark, or the end of the text, or the end of what the viewer can hold. A text that
+// ends in the last entry of the line table has ended all the same.
 void DrawLowerMark(Machine& pc, const HvViewState& v) {
     const UiColours& c = Colours(pc);
     if (HvHasMore(pc, v)) {
         VidWriteStr(pc, U8(v.top + v.height), U8(v.left), Attr(c.fgWhite, c.bgBlue), kDownMark);
-    } else if (v.lineNo < kMaxLines) {
+    } else if (v.lineNo < kMaxLines || TextEnded(pc, v)) {
         VidWriteCentred(pc, LastTextRow(v), U8(v.left), U8(v.left + v.width - 1), Attr(c.fgYellow, c.bgBlue), kEndOfText);
         RestoreMarkCells(pc, v);
     } else {

@@ -85,6 +85,7 @@ int HelpMachine::RunJob(const host::Job& job, const std::string& script) {
     platform::VirtualPc& v = Pc();
     host::VerbTable verbs = host::MakeVerbs(v);
     verbs["snap"] = host::ScriptVerb{1, 1, "snap NAME", [this](const host::ScriptEvent& e) { snaps_[e.args[0]] = Now(); }};
+    verbs["then"] = host::ScriptVerb{0, 0, "then", [](const host::ScriptEvent&) {}};
     host::Script parsed;
     if (!host::ParseScript(script, verbs, parsed, message_)) return 2;
     host::ScriptRunner runner(v, std::move(parsed), verbs);
@@ -126,7 +127,7 @@ int HelpMachine::ErrorTones() {
 
 std::string Keys(std::initializer_list<const char*> keys) {
     std::string s;
-    for (const char* k : keys) s += std::string("idle\nwait 1ms\nkey ") + k + "\n";
+    for (const char* k : keys) s += std::string("idle\nthen\nidle\nkey ") + k + "\n";
     return s;
 }
 

@@ -65,8 +65,10 @@ private:
     std::string message_;
 };
 
-// Script lines: each key once the program waits for input again. The viewer empties the keyboard
-// buffer before it reads a key, so a key comes a moment after the wait begins, as a person's does.
+// Script lines: each key at the second wait for input from now ("then" is a verb that does
+// nothing, so that the two "idle" lines do not run into one). The viewer empties the keyboard
+// buffer (its first wait, a poll) before it reads a key (the second), so the key comes once the
+// program reads, as a person's does; a program blocked in a read waits again at every tick.
 std::string Keys(std::initializer_list<const char*> keys);
 // The screen once the program waits for input again.
 std::string SnapLine(const std::string& name);
