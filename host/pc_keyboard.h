@@ -31,6 +31,7 @@ public:
     std::vector<uint8_t> Up(PcKey key, bool numLock);
     // The repeat due by now of the key held last, if any.
     std::vector<uint8_t> Repeat(uint64_t now);
+    bool Repeating() const { return repeating_; }
     // Break codes for every key still down: the window lost the keyboard.
     std::vector<uint8_t> ReleaseAll(bool numLock);
     bool IsDown(uint8_t code, bool grey) const;

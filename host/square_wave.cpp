@@ -1,6 +1,7 @@
 // host/square_wave.cpp: drawing the speaker's square wave.
 #include "host/square_wave.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/machine/machine.h"
@@ -23,6 +24,12 @@ double SquareWave::PhaseAt(uint64_t sample) const {
 
 void SquareWave::Change(uint64_t when, double frequency) { steps_.push_back({when, frequency}); }
 
+void SquareWave::Skip(uint64_t until) {
+    if (!Quiet()) return;
+    started_ = true;
+    nextSample_ = std::max(nextSample_, SampleIndex(until));
+}
+
 std::vector<int16_t> SquareWave::Render(uint64_t until) {
     const uint64_t end = SampleIndex(until);
     if (!started_) {
@@ -39,8 +46,7 @@ std::vector<int16_t> SquareWave::Render(uint64_t until) {
             steps_.pop_front();
         }
         // Silence, and tones above what the rate can carry, leave the cone at rest.
-        const bool audible = frequency_ > 0 && frequency_ * 2 < rate_;
-        out.push_back(!audible ? int16_t(0) : PhaseAt(nextSample_) < 0.5 ? amplitude_ : int16_t(-amplitude_));
+        out.push_back(!Audible() ? int16_t(0) : PhaseAt(nextSample_) < 0.5 ? amplitude_ : int16_t(-amplitude_));
     }
     return out;
 }

@@ -17,6 +17,10 @@ public:
     void Change(uint64_t when, double frequency);
     // Samples from the last call up to virtual time `until` (the first call starts at `until`).
     std::vector<int16_t> Render(uint64_t until);
+    // Silent now and no change waiting: what Render would give is all silence.
+    bool Quiet() const { return steps_.empty() && !Audible(); }
+    // Moves on to `until` as Render would, for a quiet wave, without drawing its silence.
+    void Skip(uint64_t until);
     int SampleRate() const { return rate_; }
 
 private:
@@ -25,6 +29,7 @@ private:
         double frequency;
     };
     uint64_t SampleIndex(uint64_t pitTime) const;
+    bool Audible() const { return frequency_ > 0 && frequency_ * 2 < rate_; }
     double PhaseAt(uint64_t sample) const;
 
     int rate_;

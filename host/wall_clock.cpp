@@ -13,14 +13,25 @@ void WallClock::Start(uint64_t virtualNow, int64_t wallNs) {
     wallBase_ = wallNs;
 }
 
-int64_t WallClock::AheadNs(uint64_t virtualNow, int64_t wallNs) {
+int64_t WallClock::LeadNs(uint64_t virtualNow, int64_t wallNs) {
     if (virtualNow < virtualBase_) Start(virtualNow, wallNs);
-    const int64_t ahead = NsFromPit(virtualNow - virtualBase_) - (wallNs - wallBase_);
-    if (ahead < -kMaxLagNs) {
+    const int64_t lead = NsFromPit(virtualNow - virtualBase_) - (wallNs - wallBase_);
+    if (lead < -kMaxLagNs) {
         Start(virtualNow, wallNs);
         return 0;
     }
-    return ahead > 0 ? ahead : 0;
+    return lead;
+}
+
+uint64_t WallClock::VirtualAt(int64_t wallNs) const {
+    if (wallNs <= wallBase_) return virtualBase_;
+    const uint64_t ns = uint64_t(wallNs - wallBase_);
+    return virtualBase_ + ns / 1'000'000'000ull * machine::kPitHz + ns % 1'000'000'000ull * machine::kPitHz / 1'000'000'000ull;
+}
+
+int64_t WallClock::AheadNs(uint64_t virtualNow, int64_t wallNs) {
+    const int64_t lead = LeadNs(virtualNow, wallNs);
+    return lead > 0 ? lead : 0;
 }
 
 }  // namespace host

@@ -9,6 +9,7 @@
 namespace host {
 
 namespace {
+
 // Starts SDL's video on a window system that is there: X11 or Wayland as the environment names
 // them, or the driver SDL_VIDEODRIVER asks for. Probing the others only prints their complaints.
 bool StartVideo(std::string& error) {
@@ -58,10 +59,11 @@ std::unique_ptr<Window> Window::Open(const std::string& title, PixelSize firstFr
 
 Window::Window(SDL_Window* window) : window_(window) {}
 
-Window::~Window() {
-    SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
+// The video system stays up until the process ends: SDL 2 wakes its wait for events with a
+// message to the window sent on a display connection of its own, and one sent as the window
+// closes can reach the server after the window is gone; shutting the video system down reads the
+// error that comes back, and Xlib's answer to it is to end the process with status 1.
+Window::~Window() { SDL_DestroyWindow(window_); }
 
 PictureLayout Window::Layout() const {
     int w = 0, h = 0;

@@ -26,10 +26,13 @@ namespace {
 
 // How soon the host wants to look at its input again: short enough that a key is never late.
 constexpr uint64_t kInputInterval = machine::PitFromMs(4);
-// Below this lead the virtual PC runs on rather than sleep, so a polling program sleeps in
-// slices of tens of milliseconds instead of a thousand times a second. Input still comes at
-// once: the sleep ends when the window system has an event.
+// Below this lead a busy virtual PC runs on rather than sleep, so it sleeps in slices of tens of
+// milliseconds instead of a thousand times a second. Input still comes at once: the sleep ends
+// when the window system has an event.
 constexpr int64_t kSleepThresholdNs = 40'000'000;
+// A program waiting for input sleeps until the next look at the screen instead, and catches up
+// with the wall clock when it wakes: one wake-up for each look. (Well within WallClock::kMaxLagNs.)
+constexpr int64_t kMaxIdleSleepNs = 200'000'000;
 constexpr int64_t kPumpNs = 10'000'000;
 // The screen is looked at 60 times a second while it changes or the user is at the keys.
 constexpr int64_t kFrameNs = 1'000'000'000 / 60;
@@ -71,7 +74,7 @@ public:
 
     uint64_t NextDue(uint64_t now) override { return now + kInputInterval; }
     void Sync(machine::Machine& pc) override;
-    void InputWait(machine::Machine&, machine::WaitKind) override {}
+    void InputWait(machine::Machine&, machine::WaitKind) override { waiting_ = true; }
 
 private:
     bool Sleep(uint64_t now);
@@ -112,6 +115,7 @@ private:
     devices::RenderOptions seenPhase_;
     devices::PointerView seenPointer_;
     bool inSync_ = false;
+    bool waiting_ = false;             // the program looked for input since the last sleep
     int64_t nextFrameNs_ = 0;
     int64_t nextSoundNs_ = 0;
     int64_t nextPumpNs_ = 0;
@@ -139,18 +143,30 @@ void WindowLink::Sync(machine::Machine& pc) {
         sound_->Feed(now);
     }
     // A look due within the millisecond is taken now rather than slept for, so a program ahead
-    // of the clock never runs on unslept.
-    if (wall + 1'000'000 > nextFrameNs_) Look(now, wall);
+    // of the clock never runs on unslept. A program behind it after an idle sleep catches up
+    // first, so the look shows the moment it is for (one that cannot is looked at a frame late).
+    const int64_t lead = clock_.LeadNs(now, wall);
+    if (wall + 1'000'000 > nextFrameNs_ && (lead > -1'000'000 || wall > nextFrameNs_ + kFrameNs)) Look(now, wall);
 }
 
-// Sleeps while the virtual PC is well ahead of the wall clock, until the clock catches up or the
-// screen is due a look, waking early for input; true when input woke it.
+// Sleeps while the virtual PC is well ahead of the wall clock, or while its program waits for
+// input and nothing else wants the host (a held key's repeat, the sound card), until the clock
+// catches up or the screen is due a look, waking early for input; true when input woke it.
 bool WindowLink::Sleep(uint64_t now) {
-    const int64_t ahead = clock_.AheadNs(now, WallNs());
-    const int64_t untilLook = nextFrameNs_ - WallNs();
-    if (ahead < kSleepThresholdNs || untilLook < 1'000'000) return false;
+    const int64_t wall = WallNs();
+    const int64_t lead = clock_.LeadNs(now, wall);
+    const int64_t untilLook = nextFrameNs_ - wall;
+    const bool idle = waiting_ && lead >= 0 && !keyboard_.Repeating() && !(sound_ && sound_->Playing());
+    waiting_ = false;
+    int64_t ns = 0;
+    if (idle) {
+        ns = std::min(untilLook, kMaxIdleSleepNs);
+    } else if (lead >= kSleepThresholdNs) {
+        ns = std::min(lead, untilLook);
+    }
+    if (ns < 1'000'000) return false;
     SDL_Event e;
-    const bool woken = SDL_WaitEventTimeout(&e, int(std::min(ahead, untilLook) / 1'000'000)) != 0;
+    const bool woken = SDL_WaitEventTimeout(&e, int(ns / 1'000'000)) != 0;
     if (woken) OnEvent(e);
     nextPumpNs_ = WallNs() + kPumpNs;  // a wait that timed out saw no input either
     return woken;
@@ -212,7 +228,9 @@ void WindowLink::OnKey(const SDL_KeyboardEvent& e) {
         Act(r.action);
         return;
     }
-    const uint64_t now = vpc_.pc.Now();
+    // A key that woke an idle sleep comes while the virtual PC is behind the wall clock: its
+    // typematic counts from when it was pressed.
+    const uint64_t now = std::max(vpc_.pc.Now(), clock_.VirtualAt(WallNs()));
     Send(down ? keyboard_.Down(*key, now, NumLock()) : keyboard_.Up(*key, NumLock()));
 }
 

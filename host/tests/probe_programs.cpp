@@ -160,16 +160,23 @@ int MousePadMain(Machine& pc) {
     return 0;
 }
 
-// A second of 1000 Hz from the speaker (PIT channel 2 in mode 3, gated on at port 61h), then
-// silence until a key comes.
-int BeeperMain(Machine& pc) {
-    constexpr uint16_t kDivisor = 1193;
+// A tone from the speaker: PIT channel 2 in mode 3, gated on at port 61h for `ms`, then off.
+void Tone(Machine& pc, uint16_t divisor, uint64_t ms) {
     pc.Out8(0x43, 0xB6);
-    pc.Out8(0x42, uint8_t(kDivisor & 0xFF));
-    pc.Out8(0x42, uint8_t(kDivisor >> 8));
+    pc.Out8(0x42, uint8_t(divisor & 0xFF));
+    pc.Out8(0x42, uint8_t(divisor >> 8));
     pc.Out8(0x61, uint8_t(pc.In8(0x61) | 0x03));
-    pc.Delay(1'000'000'000);
+    pc.Delay(ms * 1'000'000);
     pc.Out8(0x61, uint8_t(pc.In8(0x61) & ~0x03));
+}
+
+// A quarter of a second of silence while the window settles, 300 ms of 1000 Hz, half a second of
+// silence, 300 ms of 500 Hz, then silence until a key comes.
+int BeeperMain(Machine& pc) {
+    pc.Delay(250'000'000);
+    Tone(pc, 1193, 300);
+    pc.Delay(500'000'000);
+    Tone(pc, 2386, 300);
     ReadKey(pc);
     return 0;
 }

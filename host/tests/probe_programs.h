@@ -12,7 +12,8 @@ namespace probe {
 // IDLER: polls the keyboard until a key comes, the way most programs of the time wait.
 // MOUSEPAD: shows the mouse pointer and logs each left-button press with its place to MOUSE.LOG
 // until a key comes.
-// BEEPER: a second of 1000 Hz from the speaker, then silence until a key comes.
+// BEEPER: after a quarter of a second, 300 ms of 1000 Hz from the speaker, half a second of
+// silence, 300 ms of 500 Hz, then silence until a key comes.
 machine::ProgramTable ProbePrograms();
 
 }  // namespace probe

@@ -1,5 +1,6 @@
 // host/tests/window_idle_cpu.cpp: how much of one core a program waiting for input costs in the
-// window, on an X server of its own. A timing program, run by hand: window_idle_cpu [SECONDS]
+// window, on an X server of its own, with the sound on (SDL's disk driver, which keeps a card's
+// pace, into /dev/null). A timing program, run by hand: window_idle_cpu [SECONDS]
 #include <unistd.h>
 
 #include <filesystem>
@@ -29,7 +30,7 @@ long CpuTicks(pid_t pid) {
 }
 
 struct Case {
-    const char* program;
+    const char* program;   // run NAME, or the DOS prompt when empty
     const char* how;
 };
 
@@ -37,9 +38,17 @@ struct Case {
 double Measure(const Case& c, int seconds, const fs::path& scratch, std::string& error) {
     xsession::XServer server(scratch, error);
     if (server.Display().empty()) return -1;
-    xsession::Child window({WINDOW_PROBE, "--issue", (scratch / "issue").string(), "run", c.program}, server.Env(),
-                           scratch / "window.out", scratch);
-    if (xsession::FindWindow(server.Env(), std::string("Larkspire - ") + c.program, scratch).empty()) {
+    std::vector<std::string> argv = {WINDOW_PROBE, "--issue", (scratch / "issue").string()};
+    if (*c.program != 0) {
+        argv.insert(argv.end(), {"run", c.program});
+    } else {
+        argv.push_back("dos");
+    }
+    std::vector<std::string> env = server.Env();
+    env.insert(env.end(), {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"});
+    xsession::Child window(argv, env, scratch / "window.out", scratch);
+    const std::string title = *c.program != 0 ? std::string("Larkspire - ") + c.program : "Larkspire";
+    if (xsession::FindWindow(server.Env(), title, scratch).empty()) {
         error = "no window came up: " + xsession::ReadFile(scratch / "window.out");
         return -1;
     }
@@ -58,7 +67,7 @@ double Measure(const Case& c, int seconds, const fs::path& scratch, std::string&
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     if (!xsession::OnPath("Xvfb") || !xsession::OnPath("xdotool")) {
         std::cerr << "window_idle_cpu needs Xvfb and xdotool (apt-get install xvfb xdotool)\n";
         return 2;
@@ -69,6 +78,8 @@ int main(int argc, char** argv) {
         {"TEXTPAD", "waits in int 16h 10h, a full colour text screen"},
         {"DRAWPAD", "waits in int 16h 10h, CGA 320x200 graphics"},
         {"MOUSEPAD", "polls int 33h 03h with the pointer shown"},
+        {"JESTVIEW", "the cartoon, polling for a key or a mouse button"},
+        {"", "the DOS prompt, its cursor blinking"},
     };
     int status = 0;
     for (const Case& c : cases) {
@@ -81,7 +92,8 @@ int main(int argc, char** argv) {
             status = 1;
             continue;
         }
-        std::printf("%-9s %-50s %5.1f %% of one core over %d s\n", c.program, c.how, share, seconds);
+        std::printf("%-9s %-50s %5.2f %% of one core over %d s\n", *c.program != 0 ? c.program : "(prompt)", c.how, share,
+                    seconds);
     }
     fs::remove_all(scratch);
     return status;

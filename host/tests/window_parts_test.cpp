@@ -255,6 +255,21 @@ TEST(SquareWave, FollowsTheSpeakerAndIsSilentWhenOff) {
     for (int16_t v : wave.Render(5 * ms)) EXPECT_EQ(v, 0);
 }
 
+TEST(SquareWave, AQuietWaveSkipsItsSilenceAndTheNextToneStartsOnTime) {
+    host::SquareWave wave(48000, 100);
+    const uint64_t ms = machine::kPitHz / 1000;
+    EXPECT_TRUE(wave.Render(0).empty());
+    EXPECT_TRUE(wave.Quiet());
+    wave.Skip(10 * ms);
+    wave.Change(10 * ms + ms / 2, 1000.0);
+    EXPECT_FALSE(wave.Quiet()) << "a tone is coming";
+    wave.Skip(20 * ms);
+    const std::vector<int16_t> s = wave.Render(11 * ms);
+    ASSERT_EQ(s.size(), 48u) << "only the millisecond after the skip";
+    for (size_t i = 0; i < 24; ++i) EXPECT_EQ(s[i], 0) << i;
+    for (size_t i = 24; i < 48; ++i) EXPECT_EQ(s[i], 100) << "the tone from its first half-wave: " << i;
+}
+
 TEST(WallClock, WaitsWhenAheadAndMovesOnWhenFarBehind) {
     host::WallClock clock;
     const uint64_t v0 = 1000, tenMs = machine::PitFromMs(10), oneMs = machine::PitFromMs(1);
@@ -263,6 +278,8 @@ TEST(WallClock, WaitsWhenAheadAndMovesOnWhenFarBehind) {
     EXPECT_EQ(clock.AheadNs(v0 + tenMs, w0), lead);
     EXPECT_EQ(clock.AheadNs(v0 + tenMs, w0 + 4'000'000), lead - 4'000'000);
     EXPECT_EQ(clock.AheadNs(v0 + tenMs, w0 + 50'000'000), 0) << "behind: run on";
+    EXPECT_EQ(clock.LeadNs(v0 + tenMs, w0 + 50'000'000), lead - 50'000'000) << "and catch up";
+    EXPECT_EQ(clock.VirtualAt(w0 + 50'000'000), v0 + machine::PitFromMs(50)) << "what is due then";
     EXPECT_EQ(clock.AheadNs(v0 + tenMs, w0 + 1'000'000'000), 0) << "far behind: the pairing moves on";
     EXPECT_EQ(clock.AheadNs(v0 + tenMs + oneMs, w0 + 1'000'000'000), host::NsFromPit(oneMs))
         << "from the new pairing, 1 ms of virtual time is 1 ms ahead";

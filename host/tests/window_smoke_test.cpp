@@ -4,13 +4,19 @@
 #include <gtest/gtest.h>
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <png.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "host/picture_layout.h"
@@ -325,7 +331,10 @@ TEST_F(WindowSmoke, KeysRepeatAsOnAPcAndCapsLockIsTheHosts) {
     const std::string log = WaitForLines(issue / "KEYS.LOG", 5);
     EXPECT_EQ(log.substr(0, 12), "1E41\r\n1E61\r\n")
         << "Caps Lock was turned on in the host while the window was away; pressed in the window it goes off";
-    EXPECT_GE(std::count(log.begin(), log.end(), '3'), 3) << "b held down repeats: " << log;
+    // Held for 1.5 s: the make, then after half a second 10.9 repeats a second, 11 in the second left.
+    size_t bs = 0;
+    for (size_t at = log.find("3062\r\n"); at != std::string::npos; at = log.find("3062\r\n", at + 1)) ++bs;
+    EXPECT_NEAR(double(bs), 12.0, 1.0) << "b held down repeats at the PC's rate: " << log;
     EXPECT_EQ(log.substr(log.size() - 6), "2E63\r\n") << "and stops when it is let go";
     Keys({"Escape"});
     EXPECT_EQ(WindowExit(), 0);
@@ -340,10 +349,16 @@ TEST_F(WindowSmoke, TheMouseIsCapturedMovesClicksAndIsLetGoWithTheHostKey) {
     const std::string log = WaitForLines(issue / "MOUSE.LOG", 2);
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     ASSERT_EQ(std::sscanf(log.c_str(), "press %d %d\r\npress %d %d", &x1, &y1, &x2, &y2), 4) << log;
-    EXPECT_GT(x1, 320);
-    EXPECT_GT(y1, 100);
-    EXPECT_LT(x2, x1);
-    EXPECT_LT(y2, y1);
+    // A move across the picture in the window is a move across the driver's 640x200 screen; the
+    // pointer starts in its middle and a text mode reports it on the 8x8 grid of the cells.
+    const devices::Frame shown = WindowPixels();
+    const host::PictureLayout l = host::LayoutPicture({720, 400}, {shown.width, shown.height});
+    ASSERT_GT(l.width, 0);
+    const double across = 640.0 / l.width, down = 200.0 / l.height;
+    EXPECT_NEAR(x1, 320 + 200 * across, 8.5) << "moved 200 window pixels right";
+    EXPECT_NEAR(y1, 100 + 100 * down, 8.5) << "and 100 down";
+    EXPECT_NEAR(x2, 320 - 200 * across, 8.5) << "then 400 left";
+    EXPECT_NEAR(y2, 100 - 100 * down, 8.5) << "and 200 up";
     Keys({"ctrl+F12"});
     EXPECT_TRUE(WaitForCapture(false)) << "Ctrl+F12 lets the mouse go";
     Tool({"xdotool", "click", "1"});
@@ -353,33 +368,128 @@ TEST_F(WindowSmoke, TheMouseIsCapturedMovesClicksAndIsLetGoWithTheHostKey) {
     EXPECT_EQ(WindowExit(), 0);
 }
 
-// Through SDL's disk audio driver, which plays to a file at the pace of a sound card.
-TEST_F(WindowSmoke, TheSpeakersSquareWaveIsPlayedAndSilenceAfterIt) {
-    const fs::path sound = scratch_ / "sound.raw";
-    OpenWindow("BEEPER", scratch_ / "issue", {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound.string()});
-    constexpr size_t kRate = 48000;
-    for (auto deadline = Clock::now() + kPatience; fs::file_size(sound) < 3 * kRate * 2 && Clock::now() < deadline;)
+// Everything the window's sound card plays, as it plays it: SDL's disk audio driver writes at the
+// pace of a card into a pipe, which stays open across the card's stops and starts (the driver
+// opens its file anew each time); each read is timed, so the silences of the card show.
+class SoundTap {
+public:
+    explicit SoundTap(const fs::path& pipe) {
+        ::mkfifo(pipe.c_str(), 0600);
+        fd_ = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);   // a writer too: reads never meet the end
+        reader_ = std::thread([this] { Read(); });
+    }
+    ~SoundTap() {
+        stop_ = true;
+        reader_.join();
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool Open() const { return fd_ >= 0; }
+    std::vector<int16_t> Samples() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<int16_t> samples(bytes_.size() / 2);
+        if (!samples.empty()) std::memcpy(samples.data(), bytes_.data(), samples.size() * 2);
+        return samples;
+    }
+    // The longest time between two reads, in milliseconds, while the samples from..to arrived.
+    double LongestPause(size_t from, size_t to) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        double longest = 0;
+        for (size_t i = 1; i < reads_.size(); ++i) {
+            if (reads_[i].samples <= from || reads_[i - 1].samples >= to) continue;
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(reads_[i].at - reads_[i - 1].at).count());
+        }
+        return longest;
+    }
+
+private:
+    struct ReadAt {
+        Clock::time_point at;
+        size_t samples;   // samples in all, after this read
+    };
+    void Read() {
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            char buffer[16384];
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n <= 0) continue;
+            std::lock_guard<std::mutex> lock(mutex_);
+            bytes_.append(buffer, size_t(n));
+            reads_.push_back({Clock::now(), bytes_.size() / 2});
+        }
+    }
+    int fd_ = -1;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    std::string bytes_;
+    std::vector<ReadAt> reads_;
+    std::thread reader_;
+};
+
+// The part of a square wave at one loudness: how many samples sound and its frequency.
+struct Tone {
+    size_t sounding = 0;
+    double hertz = 0;
+};
+
+Tone Measure(const std::vector<int16_t>& samples, size_t from, size_t to, int rate) {
+    Tone t;
+    size_t edges = 0;
+    for (size_t i = from; i < to; ++i) {
+        if (samples[i] == 0) continue;
+        ++t.sounding;
+        if (i > from && samples[i - 1] != 0 && (samples[i] > 0) != (samples[i - 1] > 0)) ++edges;
+    }
+    if (t.sounding > 0) t.hertz = double(edges) / 2 * rate / double(t.sounding);
+    return t;
+}
+
+TEST_F(WindowSmoke, TheSpeakersTonesArePlayedWholeAndTheCardSleepsInTheSilences) {
+    SoundTap tap(scratch_ / "sound.pipe");
+    ASSERT_TRUE(tap.Open());
+    // The test's card takes a buffer every 5 ms, faster than it plays: on a loaded machine a card
+    // slower than the wall clock would make the window drop sound to keep in step with the picture.
+    OpenWindow("BEEPER", scratch_ / "issue",
+               {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + (scratch_ / "sound.pipe").string(), "SDL_DISKAUDIODELAY=5"});
+    constexpr int kRate = 48000;
+    // Both tones have played once the second (of 500 Hz: half-waves of 48 samples) has come and
+    // the card has stopped: nothing more comes.
+    std::vector<int16_t> samples;
+    size_t second = 0, last = 0;
+    bool stopped = false;
+    auto still = Clock::now();
+    for (auto deadline = Clock::now() + kPatience; Clock::now() < deadline && !stopped;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::vector<int16_t> now = tap.Samples();
+        if (now.size() != samples.size()) still = Clock::now();
+        samples = now;
+        const auto end = std::find_if(samples.rbegin(), samples.rend(), [](int16_t v) { return v != 0; });
+        last = size_t(samples.rend() - end);
+        for (second = 0; second + 40 < last && !(samples[second] != 0 && std::count(samples.begin() + long(second),
+                                                     samples.begin() + long(second) + 40, samples[second]) == 40);) {
+            ++second;
+        }
+        stopped = second + 40 < last && Clock::now() - still > std::chrono::milliseconds(400);
+    }
+    ASSERT_GT(last, 0u) << "no sound at all";
+    ASSERT_LT(second + 40, last) << "no second tone";
+    EXPECT_TRUE(stopped) << "the card stops once the speaker is silent";
+    EXPECT_GE(samples.size() - last, 480u) << "after a buffer of silence";
     Keys({"Escape"});
     EXPECT_EQ(WindowExit(), 0);
-    const std::string bytes = ReadFile(sound);
-    std::vector<int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    // A machine too busy to keep the card fed leaves gaps of silence in the tone: they are not
-    // counted, only the tone's own samples.
     const auto first = std::find_if(samples.begin(), samples.end(), [](int16_t v) { return v != 0; });
-    ASSERT_NE(first, samples.end()) << "no sound at all";
-    const auto last = std::find_if(samples.rbegin(), samples.rend(), [](int16_t v) { return v != 0; }).base();
-    size_t sounding = 0, edges = 0;
-    for (auto it = first; it < last; ++it) {
-        if (*it == 0) continue;
-        ++sounding;
-        EXPECT_EQ(std::abs(*it), std::abs(*first)) << "a square wave, at one loudness";
-        if (it > first && *(it - 1) != 0 && (*it > 0) != (*(it - 1) > 0)) ++edges;
+    for (auto it = first; it < samples.begin() + long(last); ++it) {
+        if (*it != 0) EXPECT_EQ(std::abs(*it), std::abs(*first)) << "a square wave, at one loudness";
     }
-    EXPECT_NEAR(double(sounding), double(kRate), kRate * 0.02) << "one second of tone";
-    EXPECT_NEAR(double(edges) / 2 * kRate / double(sounding), 1000.0, 10.0) << "at 1000 Hz";
-    EXPECT_GT(samples.end() - last, std::ptrdiff_t(kRate / 2)) << "then silence while the program waits";
+    // A machine too busy to keep the card fed leaves gaps of silence in a tone: only the tone's
+    // own samples are counted.
+    const Tone a = Measure(samples, size_t(first - samples.begin()), second, kRate);
+    const Tone b = Measure(samples, second, last, kRate);
+    EXPECT_NEAR(double(a.sounding), 0.3 * kRate, kRate * 0.006) << "300 ms of the first tone";
+    EXPECT_NEAR(a.hertz, 1000.0, 10.0);
+    EXPECT_NEAR(double(b.sounding), 0.3 * kRate, kRate * 0.006) << "all of the second, after the card's sleep";
+    EXPECT_NEAR(b.hertz, 500.0, 5.0);
+    EXPECT_GT(tap.LongestPause(size_t(first - samples.begin()), second), 150.0) << "the card slept between the tones";
 }
 
 TEST(WindowWithoutDisplay, TheMainCommandSaysSoInOneLineAndHowToRunHeadless) {
