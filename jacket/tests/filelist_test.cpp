@@ -135,6 +135,16 @@ TEST(FileList, MaskFieldRefusesALeadingDotButTakesADotAloneAndAnEmptyMaskMeansAl
     EXPECT_EQ(b.Snap("read").Text(3, 1, 16), "  ENTRIES:    4 ");
 }
 
+// Leaving the box from a mask refused for its leading dot brings back the mask it had.
+TEST(FileList, ARefusedMaskDoesNotOutliveTheBox) {
+    Disk disk({"ONE.TXT"});
+    Bench b(disk.config);
+    const std::string script = std::string(kPastCredits) + "key enter\nkey ctrl+end\ntype .exe\\n\n" + "key esc\n" +
+                               "key enter\n" + SnapAt("reopened") + "key esc\n" + kQuit;
+    EXPECT_EQ(b.Run(script), 0) << b.Message();
+    EXPECT_EQ(b.Snap("reopened").Text(11, 8, 4), "*.*\xFA");
+}
+
 TEST(FileList, ADirectoryWithNothingToListSaysSoAndAddsNothing) {
     Disk disk({"EMPTY\\"});
     Bench b(disk.config);
