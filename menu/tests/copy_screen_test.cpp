@@ -43,7 +43,7 @@ TEST(CopyScreen, TabAndShiftTabCycleTheFiveAreas) {
 TEST(CopyScreen, TheInformationPanelShowsTheSelectedProgram) {
     MenuMachine mm;
     menutest::FixtureContent content([](std::string& s) {
-        menutest::Replace(s, "graphics 0 io 11h main NOTEWELL.EXE files MEMO1.MTP",
+        menutest::Replace(s, "graphics 0 io 11h main NOTEWELL.EXE files MEMO.MTP FAX.MTP NOTES.MTP AGENDA.MTP PHONE.MTP SAMPLE.MMO REORDER.MMO",
                           "graphics 3 io 11h main NOTEWELL.EXE files CONTENTS.TXT GUIDE.TXT EDITOR.TXT LETTERS.TXT "
                           "NEWS.TXT ORDERS.TXT PUZZLES.TXT KNOTWIN.TXT JTPL.DAT");
         menutest::Replace(s, "main JTPL2.EXE files JTPL.DAT",

@@ -101,7 +101,7 @@ TEST(Menu, TheTypicalRoadWithKeysAndTheMouse) {
     const Shot start1 = mm.Read("start1");
     EXPECT_TRUE(TextAt(start1, kHeadline, 312, 32, Colour(15), "Welcome to Larkspire!"));
     // The circle round the page's first line: 10 across and 4 down from its centre.
-    for (const auto [x, y] : {std::pair{306, 40}, {286, 40}, {296, 36}, {296, 44}}) EXPECT_EQ(start1.At(x, y), Colour(14));
+    for (const auto& [x, y] : {std::pair{306, 40}, {286, 40}, {296, 36}, {296, 44}}) EXPECT_EQ(start1.At(x, y), Colour(14));
     EXPECT_NE(menutest::FindText(start1, kBox, Colour(14), "Press any key or click to open the issue").first, -1);
     menutest::ExpectPinned(start1, "welcome-ega");
 
@@ -171,6 +171,41 @@ TEST(Menu, F5OnAnAdStopsTheAds) {
     EXPECT_EQ(mm.RunIssue(script), 0) << mm.M().Message();
     EXPECT_TRUE(Headline(mm.Read("ad"), "Subscribe to Larkspire"));
     EXPECT_TRUE(Headline(mm.Read("next"), "NoteWell")) << "no second ad";
+}
+
+TEST(Menu, TheVersionBoxTheHelpPageAndEnterOnIt) {
+    MenuMachine mm;
+    const std::string script = "wait 1s\nkey space\nwait 1s\nmouse move 50 10\nmouse click left\nwait 1s\nmouse move 4 120\n"
+                               "wait 1s\nshot clicked\nkey space\nwait 1s\nkey v\nwait 1s\nshot keyed\nkey space\nwait 1s\n"
+                               "key f1\nwait 1s\nshot help\nkey enter\nwait 1s\nshot enter\nkey esc\nwait 1s\nkey y\n";
+    EXPECT_EQ(mm.RunIssue(script), 0) << mm.M().Message();
+    for (const char* shot : {"clicked", "keyed"}) {
+        const Shot s = mm.Read(shot);
+        EXPECT_NE(menutest::FindText(s, kBox, Colour(1), "LKS MENU Ver. 1.7 [1]").first, -1) << shot;
+        EXPECT_NE(menutest::FindText(s, kBox, Colour(1), "Larkspire Press, Dunmore").first, -1) << shot;
+    }
+    EXPECT_TRUE(Headline(mm.Read("help"), "Using the Menu"));
+    const int helpX = menutest::FindText(mm.Read("help"), kLabel, Colour(4), "HELP").first;
+    EXPECT_TRUE(helpX >= 134 && helpX <= 195) << "the HELP button's label in the highlight colour, at " << helpX;
+    EXPECT_TRUE(Headline(mm.Read("enter"), "Using the Menu")) << "the help item only has its page";
+}
+
+// An ad that runs a program: the menu hands it over with its parameter, and the start after it
+// shows no ad, the next start the next one.
+TEST(Menu, AnAdsOwnProgramSkipsTheNextAd) {
+    MenuMachine mm;
+    menutest::FixtureContent content([](std::string& s) {
+        menutest::Replace(s, "ad page ad-subscribe browse ORDERS.TXT form 14 39 : Subscribe to Larkspire",
+                          "ad page ad-subscribe run JESTVIEW.EXE param /AD : Subscribe to Larkspire");
+    });
+    menutest::BuildFixture(content.Dir(), mm.M().IssueDir(), mm.M().IssueDir());
+    const std::string script = "wait 1s\nkey space\nwait 1s\nkey enter\nwait 2s\nshot ad1\nkey enter\nwait 2s\nshot skipped\n"
+                               "key enter\nwait 2s\nshot ad2\nkey esc\nwait 1s\nkey esc\nwait 1s\nkey y\n";
+    EXPECT_EQ(mm.RunIssue(script), 0) << mm.M().Message();
+    EXPECT_TRUE(Headline(mm.Read("ad1"), "Subscribe to Larkspire"));
+    EXPECT_EQ(Count(mm.M().Output(), "JESTVIEW /LKSI"), 1) << mm.M().Output();
+    EXPECT_TRUE(Headline(mm.Read("skipped"), "NoteWell")) << "no ad right after the ad's own program";
+    EXPECT_TRUE(Headline(mm.Read("ad2"), "Harrow Jacket Stock"));
 }
 
 // A reopen entry the parameter block holds outside the list starts at the list's last entry.
