@@ -88,13 +88,14 @@ void DrawTextWindow(Machine& pc) {
     }
 }
 
-// Left button held down: the arrows repeat, the thumb follows the mouse. A held arrow repeats once a
-// timer tick after a third of a second, the pace a PC of the time scrolled at (this one draws at
-// once); a quick click moves one line, on its release.
+// Left button held down: the arrows scroll, the thumb follows the mouse. A held arrow scrolls when it
+// is first seen held, then repeats once a timer tick after a third of a second, the pace a PC of the
+// time scrolled at (this one draws at once).
 void HeldDown(Machine& pc, BrowserState& b) {
     const uint32_t now = rt::Ticks(pc);
-    if (b.heldSince == 0) b.heldSince = now;
-    const bool repeat = now >= b.heldSince + kRepeatDelayTicks && now != b.lastRepeat;
+    const bool first = b.heldSince == 0;
+    if (first) b.heldSince = now;
+    const bool repeat = first || (now >= b.heldSince + kRepeatDelayTicks && now != b.lastRepeat);
     if (b.bar.MouseOnUpArrow(pc)) {
         if (repeat) BrowseLineUp(pc), b.lastRepeat = now;
     } else if (b.bar.MouseOnDownArrow(pc)) {

@@ -219,12 +219,12 @@ TEST(Browser, TheScrollBarAndTheButtonsMoveTheText) {
     EXPECT_TRUE(top("track", "Row 19"));
     EXPECT_TRUE(top("pgup", "Row 3"));
     EXPECT_TRUE(top("end", "Row 25"));
-    // Held for a second, the arrow repeats once a tick after a third of a second: about 13 lines.
+    // Held for a second: a line at once, then one a tick after a third of a second, and the release.
     int held = 0;
     for (int row = 1; row <= 25; ++row)
         if (top("held", ("Row " + std::to_string(row)).c_str())) held = row;
-    EXPECT_GE(held, 11);
-    EXPECT_LE(held, 17);
+    EXPECT_GE(held, 13);
+    EXPECT_LE(held, 19);
     EXPECT_TRUE(TextAt(mm.Read("menu"), BuiltinFont::Euro3, 284, 32, Colour(14), "User Guide")) << "back on the menu";
 }
 
