@@ -46,6 +46,15 @@ TEST(CopyEngine, MakesTheMissingFoldersOfAPath) {
     EXPECT_TRUE(fs::is_directory(m.IssueDir() / "P" / "Q" / "R" / "S"));
 }
 
+// A large host disk: DOS gives its free space capped below 2 GB, and the copy's room check takes it as it is.
+TEST(CopyEngine, FreeSpaceIsWhatDosGives) {
+    e2e::TestMachine m({rt::Program("FREECHK", FreeCheckMain, 0x1000)});
+    ASSERT_EQ(m.Run("FREECHK", {"3"}), 0);
+    const int64_t free = std::stoll(m.Output());
+    EXPECT_GT(free, 1 << 20);
+    EXPECT_LT(free, int64_t(1) << 31);
+}
+
 TEST(CopyEngine, TheInformationTexts) {
     struct Case {
         uint8_t graphics, io;
