@@ -125,6 +125,16 @@ int HelpMachine::ErrorTones() {
     return n;
 }
 
+void HelpMachine::WatchExec() {
+    machine::Machine& pc = Pc().pc;
+    const machine::FarPtr dos = pc.GetVector(0x21);
+    auto paths = execPaths_;
+    pc.SetVector(0x21, pc.AddPlatformService("exec watch", [&pc, dos, paths](machine::Regs& r) {
+        if (r.ax == 0x4B00) paths->push_back(pc.mem.ReadString(machine::FarPtr{r.dx, r.ds}, 127));
+        pc.CallInterruptHandler(dos, r);
+    }));
+}
+
 std::string Keys(std::initializer_list<const char*> keys) {
     std::string s;
     for (const char* k : keys) s += std::string("idle\nthen\nidle\nkey ") + k + "\n";

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
     std::string Printed();
     // Speaker tones of the error tone (200 Hz, 200 ms) so far.
     int ErrorTones();
+    // From now on every program path given to DOS EXEC (4B00h) is kept, as the caller wrote it.
+    void WatchExec();
+    const std::vector<std::string>& ExecPaths() const { return *execPaths_; }
 
 private:
     int RunJob(const host::Job& job, const std::string& script);
@@ -63,6 +67,7 @@ private:
     e2e::TestMachine machine_;
     std::map<std::string, Screen> snaps_;
     std::string message_;
+    std::shared_ptr<std::vector<std::string>> execPaths_ = std::make_shared<std::vector<std::string>>();
 };
 
 // Script lines: each key at the second wait for input from now ("then" is a verb that does
