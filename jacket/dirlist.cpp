@@ -23,14 +23,11 @@ namespace {
 
 constexpr uint16_t kNoMoreFiles = 18, kPathNotFound = 3;
 constexpr uint8_t kPathRow = 9, kMaskRow = 11, kFieldCol = 8, kMaskMax = 12;
-constexpr textkit::FrameChars kSingleFrame = textkit::kSingleFrame;
-
-char UpperChar(char c) { return c >= 'a' && c <= 'z' ? char(c - 0x20) : c; }
 
 // The drive a path names: 1 for A:, or 0 (the current drive) for a path without a letter.
 uint8_t PathDrive(std::string_view path) {
     if (path.size() < 2 || path[1] != ':') return 0;
-    return uint8_t(UpperChar(path[0]) - '@');
+    return uint8_t(KbdUpper(uint8_t(path[0])) - '@');
 }
 
 // The root of the path's drive, where DOS keeps the volume label.
@@ -135,7 +132,7 @@ uint8_t EditMask(Machine& pc) {
 void DrawPathDialog(Machine& pc) {
     const ShellPalette& pal = Palette(pc);
     const ListState& list = List(pc);
-    textkit::VidBox(pc, 7, 1, 7, 80, pal.pathBox, pal.pathBox, kSingleFrame);
+    textkit::VidBox(pc, 7, 1, 7, 80, pal.pathBox, pal.pathBox, textkit::kSingleFrame);
     textkit::VidWriteCentred(pc, 7, 1, 80, pal.pathTitle, " Please Enter Drive Path ");
     textkit::VidWriteStr(pc, kPathRow, 3, pal.pathBox, "PATH:");
     textkit::VidWriteStr(pc, kMaskRow, 3, pal.pathBox, "MASK:");
@@ -298,7 +295,7 @@ std::string DirVolumeLabel(Machine& pc, std::string_view path) {
 }
 
 void DirCurrentPath(Machine& pc, std::string& out, char drive) {
-    const int number = drive == ' ' ? 0 : UpperChar(drive) - '@';
+    const int number = drive == ' ' ? 0 : KbdUpper(uint8_t(drive)) - '@';
     if (number < 0 || number > 26) {
         out.clear();
         return;

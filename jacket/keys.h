@@ -30,6 +30,8 @@ void KbdReadScan(machine::Machine& pc, uint8_t& ch, uint8_t& scan);
 uint8_t KbdReadShared(machine::Machine& pc);
 // Whether a key is waiting in the BIOS buffer (int 16h function 1).
 bool KbdKeyWaiting(machine::Machine& pc);
+// A letter a to z as its capital; every other character as it is.
+constexpr uint8_t KbdUpper(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 0x20) : c; }
 
 struct CursorShape {
     uint8_t start = 0;

@@ -16,14 +16,12 @@ uint8_t TitleColumn(Machine& pc, uint8_t item) {
     return uint8_t(10 * item - Shell(pc).menuTitles[size_t(item - 1)].size() / 2);
 }
 
-uint8_t UpperChar(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 0x20) : c; }
-
 // The item whose title starts with the letter, looked for after the current one first; 0 for none.
 uint8_t HotItem(Machine& pc, uint8_t item, uint8_t letter) {
     const auto& titles = Shell(pc).menuTitles;
     for (int step = 1; step <= 7; ++step) {
         const uint8_t i = uint8_t((item - 1 + step) % 7 + 1);
-        if (UpperChar(uint8_t(titles[size_t(i - 1)][0])) == letter) return i;
+        if (KbdUpper(uint8_t(titles[size_t(i - 1)][0])) == letter) return i;
     }
     return 0;
 }
@@ -78,7 +76,7 @@ bool MenuBarKey(Machine& pc, uint8_t& item) {
     uint8_t hot = 0;
     for (;;) {
         KbdReadShared(pc);
-        hot = keys.ch != 0 ? HotItem(pc, item, UpperChar(keys.ch)) : 0;
+        hot = keys.ch != 0 ? HotItem(pc, item, KbdUpper(keys.ch)) : 0;
         if (IsMenuScan(keys.scan) || keys.ch == ' ' || hot != 0) break;
     }
     switch (keys.scan) {

@@ -16,8 +16,6 @@ constexpr uint8_t kShadowAttr = 0x08;
 constexpr uint8_t kMonoBoxColour = 0x70;
 constexpr uint8_t kEscChar = 0x1B;
 
-uint8_t UpperChar(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 0x20) : c; }
-
 // The prompt row's wait: a key, or Y, N or Esc for the question.
 void AwaitAnswer(Machine& pc, uint8_t kind, uint8_t prompt) {
     KeyState& keys = Keys(pc);
@@ -26,7 +24,7 @@ void AwaitAnswer(Machine& pc, uint8_t kind, uint8_t prompt) {
         textkit::VidGotoRC(pc, prompt, 46);
         do {
             KbdReadShared(pc);
-            keys.ch = UpperChar(keys.ch);
+            keys.ch = KbdUpper(keys.ch);
         } while (keys.ch != 'Y' && keys.ch != 'N' && keys.ch != kEscChar);
         return;
     }

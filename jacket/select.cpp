@@ -40,15 +40,6 @@ void SetAll(Machine& pc, int mode) {   // 0 none, 1 all, 2 inverted
     ListDrawPage(pc, list.shownPage, true);
 }
 
-int CompareNames(Machine& pc, std::span<const uint8_t> a, std::span<const uint8_t> b);
-int CompareExts(Machine& pc, std::span<const uint8_t> a, std::span<const uint8_t> b);
-
-void Sort(Machine& pc, QSortCompare compare) {
-    ListState& list = List(pc);
-    QSort(pc, std::span(list.table).subspan(4), list.count, 4, compare);
-    ListDrawPage(pc, list.shownPage, true);
-}
-
 machine::FarPtr PointerAt(std::span<const uint8_t> e) {
     return machine::FarPtr{uint16_t(e[0] | e[1] << 8), uint16_t(e[2] | e[3] << 8)};
 }
@@ -57,6 +48,13 @@ int CompareNames(Machine& pc, std::span<const uint8_t> a, std::span<const uint8_
 }
 int CompareExts(Machine& pc, std::span<const uint8_t> a, std::span<const uint8_t> b) {
     return ListCompareExt(pc, PointerAt(a), PointerAt(b));
+}
+
+// The entry table's pointers are sorted; the entries stay where they are on the heap.
+void Sort(Machine& pc, QSortCompare compare) {
+    ListState& list = List(pc);
+    QSort(pc, std::span(list.table).subspan(4), list.count, 4, compare);
+    ListDrawPage(pc, list.shownPage, true);
 }
 
 // The cursor after a moving key; the same cursor when the key does not move it.
