@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "memo/dialogs.h"
 #include "memo/document.h"
 #include "memo/pickdir.h"
 #include "platform/runtime/errors.h"
@@ -35,6 +36,7 @@ inline void StartUnits(machine::Machine& pc) {
     textkit::BannerInit(pc);
     textkit::FieldInit(pc);
     memo::PickInit(pc);
+    memo::CalInit(pc);
     memo::MemoDefaultSettings(pc);
     memo::MemoInit(pc);
     memo::Memo(pc).editBuffer = rt::GetMem(pc, memo::kBlockSize);
