@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "calchelp/shell.h"
 #include "exec/exec.h"
@@ -70,6 +71,13 @@ std::string Screen::Dump() const {
 
 HelpMachine::HelpMachine(platform::PcConfig config) : machine_(Programs(), config) {}
 
+HelpMachine::HelpMachine(RealIssue, platform::PcConfig config) : machine_({}, config) {
+    namespace fs = std::filesystem;
+    for (const auto& e : fs::directory_iterator(LKS_ISSUE_DIR)) {
+        if (e.is_regular_file()) fs::copy_file(e.path(), IssueDir() / e.path().filename(), fs::copy_options::overwrite_existing);
+    }
+}
+
 Screen HelpMachine::Now() {
     auto& mem = Pc().pc.mem;
     Screen s;
@@ -130,7 +138,12 @@ void HelpMachine::WatchExec() {
     const machine::FarPtr dos = pc.GetVector(0x21);
     auto paths = execPaths_;
     pc.SetVector(0x21, pc.AddPlatformService("exec watch", [&pc, dos, paths](machine::Regs& r) {
-        if (r.ax == 0x4B00) paths->push_back(pc.mem.ReadString(machine::FarPtr{r.dx, r.ds}, 127));
+        if (r.ax == 0x4B00) {
+            const machine::FarPtr tail = pc.mem.Far(machine::FarPtr{r.bx, r.es}.Linear() + 2);
+            std::string t;
+            for (uint8_t i = 0; i < pc.mem.Byte(tail) && i < 127; ++i) t.push_back(char(pc.mem.Byte(tail + uint16_t(1 + i))));
+            paths->push_back(pc.mem.ReadString(machine::FarPtr{r.dx, r.ds}, 127) + " [" + t + "]");
+        }
         pc.CallInterruptHandler(dos, r);
     }));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,11 +37,16 @@ struct Screen {
 class HelpMachine {
 public:
     explicit HelpMachine(platform::PcConfig config = {});
+    // The issue as the build lays it out: the real menu with its data block, the calculator and
+    // the help texts.
+    struct RealIssue {};
+    explicit HelpMachine(RealIssue, platform::PcConfig config = {});
 
     e2e::TestMachine& Test() { return machine_; }
     platform::VirtualPc& Pc() { return machine_.Pc(); }
     // Writes a file into the issue folder (drive C:'s root).
     void Write(const std::string& name, const std::string& bytes) { machine_.Dir().Write(name, bytes); }
+    const std::filesystem::path& IssueDir() const { return machine_.IssueDir(); }
 
     // ABAXHELP with args under the script; the exit status as larkspire gives it.
     int Run(const std::vector<std::string>& args, const std::string& script);
@@ -57,7 +63,8 @@ public:
     std::string Printed();
     // Speaker tones of the error tone (200 Hz, 200 ms) so far.
     int ErrorTones();
-    // From now on every program path given to DOS EXEC (4B00h) is kept, as the caller wrote it.
+    // From now on every program path given to DOS EXEC (4B00h) is kept as the caller wrote it,
+    // with its command tail: "C:\abaxo.exe [/n]".
     void WatchExec();
     const std::vector<std::string>& ExecPaths() const { return *execPaths_; }
 

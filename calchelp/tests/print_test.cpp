@@ -156,6 +156,12 @@ TEST(Printing, APrinterThatFailsIsAskedForAgain) {
     ASSERT_EQ(no.status, 0) << no.m.Message();
     EXPECT_EQ(no.m.Printed(), all.substr(0, middle)) << "No stops the printout as Esc does";
 
+    for (const char* other : {"esc", "f1"}) {
+        Failure refused(middle, other);
+        ASSERT_EQ(refused.status, 0) << other << ": " << refused.m.Message();
+        EXPECT_EQ(refused.m.Printed(), all.substr(0, middle)) << other << " answers no";
+    }
+
     Failure lastFeed(all.size() - 1, "y");
     ASSERT_EQ(lastFeed.status, 0) << lastFeed.m.Message();
     EXPECT_EQ(lastFeed.m.Printed(), all) << "the last form feed is asked for again too";

@@ -190,7 +190,7 @@ TEST(Shell, TheCalculatorFromTheCurrentDirectory) {
     m.WatchExec();
     m.RunPrompt("idle\ntype cd sub\\n\nidle\ntype abaxhelp /lksi\\n\n" + kBothTexts + "idle\ntype exit\\n\n");
     EXPECT_NE(m.Output().find("ABAXO C:\\SUB\\ABAXO.EXE [/n]\r\n"), std::string::npos) << m.Output();
-    EXPECT_EQ(m.ExecPaths().back(), "C:\\SUB\\abaxo.exe");
+    EXPECT_EQ(m.ExecPaths().back(), "C:\\SUB\\abaxo.exe [/n]");
 }
 
 TEST(Shell, TheCalculatorFromTheRootHasOneSeparator) {
@@ -198,7 +198,7 @@ TEST(Shell, TheCalculatorFromTheRootHasOneSeparator) {
     WriteTexts(m);
     m.WatchExec();
     ASSERT_EQ(m.Run({"/LKSI"}, kBothTexts), 0) << m.Message();
-    EXPECT_EQ(m.ExecPaths(), std::vector<std::string>{"C:\\abaxo.exe"});
+    EXPECT_EQ(m.ExecPaths(), std::vector<std::string>{"C:\\abaxo.exe [/n]"});
 }
 
 TEST(Shell, ACalculatorThatCannotStartIsSaid) {

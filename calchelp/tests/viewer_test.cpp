@@ -193,6 +193,24 @@ TEST(Viewer, LineByLineAndPageByPageShowTheSame) {
     EXPECT_EQ(TextRow(m.Snap("home"), 2).substr(0, 45), "Words that run on past the right edge of the ");
 }
 
+// The keys are told apart by their scan codes: the keypad pages with Num Lock on, and every Enter
+// key, Ctrl+M too, is Enter.
+TEST(Viewer, TheKeypadAndEveryEnterKey) {
+    HelpMachine m;
+    m.Write("ABAXO.TLL", Lines(1, 30));
+    m.Write("ABAXO.TXT", Lines(1, 5));
+    const std::string script = "key numlock\n" + Keys({"kp3"}) + SnapLine("kp3") + Keys({"kp9"}) + SnapLine("kp9") +
+                               Keys({"kp1"}) + SnapLine("kp1") + Keys({"kp7", "ctrl+m"}) + SnapLine("ctrlm") +
+                               Keys({"kpenter"}) + SnapLine("guide") + Keys({"esc"});
+    ASSERT_EQ(m.Run({}, script), 0) << m.Message();
+    EXPECT_EQ(TextRow(m.Snap("kp3"), 1), "Line 020" + Blanks(57));
+    EXPECT_EQ(TextRow(m.Snap("kp9"), 1), "Line 001" + Blanks(57));
+    EXPECT_EQ(TextRow(m.Snap("kp1"), 18), "Line 030" + Blanks(57));
+    EXPECT_EQ(TextRow(m.Snap("ctrlm"), 1), "Line 020" + Blanks(57)) << "Enter pages down";
+    EXPECT_EQ(Shown(m.Snap("guide")), Ended(Numbered(1, 5))) << "Enter on the last page leaves";
+    EXPECT_EQ(m.ErrorTones(), 0);
+}
+
 TEST(Viewer, F2SwitchesTheTones) {
     HelpMachine m;
     m.Write("ABAXO.TLL", Lines(1, 30));
