@@ -101,13 +101,17 @@ void DrawMarks(Machine& pc, const HvViewState& v) {
     DrawPercentage(pc, v);
 }
 
+// For reading only, so that a help file marked read-only opens too; a failure is the caller's to
+// show, not a run-time error.
 bool Open(Machine& pc, HvViewState& v) {
     rt::Assign(v.file, v.fileName);
     rt::SetFileMode(pc, 0);
+    const bool check = rt::IoCheck(pc);
     rt::SetIoCheck(pc, false);
     rt::Reset(pc, v.file, 1);
-    rt::SetIoCheck(pc, true);
-    return rt::IoResult(pc) == 0;
+    const bool opened = rt::IoResult(pc) == 0;
+    rt::SetIoCheck(pc, check);
+    return opened;
 }
 
 void DrawWindow(Machine& pc, HvViewState& v) {
