@@ -65,7 +65,7 @@ HostKeys::Result HostKeys::Filter(const PcKey& key, bool down, bool ctrl, bool a
 std::string WindowHelp() {
     return "The window (the default; --headless runs without one) shows the screen at 4:3, in whole\n"
            "multiples where they fit; virtual time follows the wall clock. A program that shows the mouse\n"
-           "pointer gets the mouse. The window keeps these keys for itself:\n"
+           "pointer, or steers by its motion, gets the mouse. The window keeps these keys for itself:\n"
            "  Alt+Enter            full screen and back\n"
            "  Ctrl+F12             let the mouse go (a click in the window takes it again)\n"
            "  Ctrl+F12+S           a screenshot, larkspire-NNN.png in the current folder\n"

@@ -345,9 +345,10 @@ void WindowLink::Send(const std::vector<uint8_t>& bytes) {
 // Shows the screen if it changed, and says how: a change of what the picture is made from is
 // content; a turn of the blink phase alone redraws the cursor's cell and the blinking characters.
 ScreenChange WindowLink::ShowScreen(uint64_t now) {
-    // A program that shows the pointer uses the mouse: the window takes it, unless the user
-    // took it back.
-    if (focused_ && !mouseLetGo_ && !window_->MouseCaptured() && vpc_.mouse.Installed() && vpc_.mouse.View().shown) {
+    // A program that shows the pointer, or steers by the mouse's motion, uses the mouse: the
+    // window takes it, unless the user took it back.
+    const bool used = vpc_.mouse.View().shown || vpc_.mouse.MotionRead();
+    if (focused_ && !mouseLetGo_ && !window_->MouseCaptured() && vpc_.mouse.Installed() && used) {
         window_->CaptureMouse(true);
     }
     window_->SetTitle(Title());

@@ -16,7 +16,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "host/picture_layout.h"
@@ -366,6 +368,113 @@ TEST_F(WindowSmoke, TheMouseIsCapturedMovesClicksAndIsLetGoWithTheHostKey) {
     EXPECT_EQ(ReadFile(issue / "MOUSE.LOG"), log) << "that click was the window's, not the program's";
     CloseWindow();
     EXPECT_EQ(WindowExit(), 0);
+}
+
+// The share of a core the process has taken so far, in seconds of processor time.
+double ProcessorSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(all.substr(all.rfind(')') + 2));   // after the command's name
+    std::string f;
+    unsigned long long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> f; ++i) {
+        if (i == 14) user = std::stoull(f);
+        if (i == 15) system = std::stoull(f);
+    }
+    return double(user + system) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// KNOTWIN's play field as the window shows it: the rope is the only white there at the start of
+// a game, before the first object comes.
+struct RopeField {
+    const devices::Frame& window;
+    host::PictureLayout l;
+    // In the window, where the picture of a headless screenshot's size is laid out.
+    RopeField(const devices::Frame& w, host::PixelSize picture)
+        : window(w), l(host::LayoutPicture(picture, {w.width, w.height})) {}
+    // In a headless screenshot.
+    explicit RopeField(const devices::Frame& shot) : window(shot), l{0, 0, shot.width, shot.height} {}
+    bool White(int x, int y) const {
+        return window.At(l.x + int((x + 0.5) * l.width / 320), l.y + int((y + 0.5) * l.height / 200)) == 0xFFFFFF;
+    }
+    // The lowest lit point of the rope down the left edge (the head stands on it or just below).
+    int LowestOnTheLeftEdge() const {
+        int lowest = -1;
+        for (int y = 25; y <= 184; ++y) lowest = White(9, y) ? y : lowest;
+        return lowest;
+    }
+    // The longest run of white along a row of the field.
+    int LongestRow() const {
+        int best = 0;
+        for (int y = 26; y <= 184; ++y)
+            for (int x = 10, run = 0; x <= 310; ++x) best = std::max(best, run = White(x, y) ? run + 1 : 0);
+        return best;
+    }
+};
+
+// KNOTWIN at speed 12 as a reader plays it in the window: the notice and the title come up as
+// they do headless; once the game starts it reads the mouse's motion and the window takes the
+// mouse; a move down sends the rope down the left edge at the game's own pace, which follows the
+// wall clock; a move right turns it; the game takes little of a core while it plays.
+TEST_F(WindowSmoke, TheRopeGameIsPlayedWithTheMouse) {
+    const std::string config({0, 12, 1, 3, 0, 0, 0, 0, 0, 0});   // Novice, speed 12, sound on
+    const fs::path issue = scratch_ / "issue", headless = scratch_ / "headless";
+    for (const fs::path& dir : {issue, headless}) {
+        fs::create_directories(dir);
+        std::ofstream(dir / "KNOTWIN.CFG", std::ios::binary) << config;
+    }
+    const std::vector<std::string> args = {"--issue", headless.string(), "run", "KNOTWIN"};
+    const std::string leave = "key esc\nidle\ntype y\n";
+    OpenWindow("KNOTWIN", issue);
+    ExpectWindowShows(HeadlessScreenshot(args, "", "key space\nidle\n" + leave));
+    Keys({"space"});
+    const devices::Frame title = HeadlessScreenshot(args, "idle\nkey space\n", leave);
+    ExpectWindowShows(title);
+    // The pace the game keeps headless: how far the rope goes down in a second of virtual time.
+    const devices::Frame second =
+        HeadlessScreenshot(args, "idle\nkey space\nidle\nkey space\nkey down\nwait 1s\n", "key esc\nidle\ntype y\nidle\nkey space\nidle\n" + leave);
+    const int perSecond = RopeField(second).LowestOnTheLeftEdge() - 25;
+    ASSERT_GT(perSecond, 30) << "the rope goes down headless";
+
+    Keys({"space"});
+    ASSERT_TRUE(WaitForCapture(true)) << "a game that steers by the mouse's motion gets the mouse: " << Title();
+    const double cpuBefore = ProcessorSeconds(window_->Pid());
+    const auto start = Clock::now();
+    Tool({"xdotool", "mousemove_relative", "0", "40"});
+    // The rope's lowest point, with the seconds since the move before and after the window's
+    // picture was taken; for a second, well before the rope could reach the bottom.
+    struct Sample {
+        double before, after;
+        int y;
+    };
+    std::vector<Sample> samples;
+    auto since = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    while (since() < 1.0 || samples.size() < 2) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const double before = since();
+        const devices::Frame f = WindowPixels();
+        samples.push_back({before, since(), RopeField(f, {title.width, title.height}).LowestOnTheLeftEdge()});
+    }
+    const double cpu = (ProcessorSeconds(window_->Pid()) - cpuBefore) / since();
+    std::string seen;
+    for (const Sample& s : samples) seen += " " + std::to_string(s.after).substr(0, 4) + "s:" + std::to_string(s.y);
+    for (size_t i = 1; i < samples.size(); ++i) {
+        if (samples[i - 1].y < 184) EXPECT_GT(samples[i].y, samples[i - 1].y) << "the rope moves on from frame to frame:" << seen;
+    }
+    const Sample& last = samples.back();
+    EXPECT_LE(last.y - 25, perSecond * last.after * 1.25 + 6) << "not faster than the game's pace:" << seen;
+    EXPECT_GE(last.y - 25, perSecond * (last.before - 0.2) * 0.5) << "nor much slower:" << seen;
+    EXPECT_LT(cpu, 0.8) << "the game's waits let the processor rest";
+
+    Tool({"xdotool", "mousemove_relative", "40", "0"});
+    int row = 0;
+    for (auto deadline = Clock::now() + std::chrono::seconds(2); row < 40 && Clock::now() < deadline;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        row = RopeField(WindowPixels(), {title.width, title.height}).LongestRow();
+    }
+    EXPECT_GE(row, 40) << "a move right turns the rope";
+    CloseWindow();
+    EXPECT_EQ(WindowExit(), 0) << ReadFile(scratch_ / "window.out");
 }
 
 // Everything the window's sound card plays, as it plays it: SDL's disk audio driver writes at the

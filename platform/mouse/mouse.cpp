@@ -106,6 +106,7 @@ void MouseDriver::Reset() {
     shown_ = -1;
     counts_ = {};
     mickeysX_ = mickeysY_ = restX_ = restY_ = 0;
+    motionRead_ = false;
     ratioX_ = 8, ratioY_ = 16;
     textScreenMask_ = 0x77FF, textCursorMask_ = 0x7700;
     screenMask_ = kArrowScreen, cursorMask_ = kArrowCursor;
@@ -162,6 +163,7 @@ void MouseDriver::Motion(Regs& r) {
     r.cx = uint16_t(int16_t(mickeysX_));
     r.dx = uint16_t(int16_t(mickeysY_));
     mickeysX_ = mickeysY_ = 0;
+    motionRead_ = true;
 }
 
 void MouseDriver::Service(Regs& r) {

@@ -35,6 +35,9 @@ public:
 
     // The pointer as the screen shows it now.
     devices::PointerView View() const;
+    // A program has read the motion counters since the driver was last reset: it steers by the
+    // mouse's motion, shown pointer or not.
+    bool MotionRead() const { return motionRead_; }
 
 private:
     struct ButtonCounts {
@@ -61,6 +64,7 @@ private:
     uint8_t buttons_ = 0;
     std::array<ButtonCounts, 2> counts_{};
     int mickeysX_ = 0, mickeysY_ = 0;        // since the last read of the motion counters
+    bool motionRead_ = false;
     int restX_ = 0, restY_ = 0;              // mickeys not yet a whole pixel
     int ratioX_ = 8, ratioY_ = 16;           // mickeys per 8 pixels
     int shown_ = -1;                         // the driver's pointer flag: 0 shown, below 0 hidden

@@ -127,6 +127,18 @@ TEST(Mouse, MotionCountersInMickeys) {
     EXPECT_EQ(int16_t(m.Int33(0x0B).cx), -322 - 50);
 }
 
+TEST(Mouse, AProgramThatReadsTheMotionCountersIsKnownUntilTheNextReset) {
+    MousePc m;
+    m.Int33(0);
+    m.Int33(3);
+    EXPECT_FALSE(m.mouse.MotionRead()) << "buttons and place alone";
+    m.Int33(0x0B);
+    EXPECT_TRUE(m.mouse.MotionRead());
+    EXPECT_FALSE(m.mouse.View().shown) << "with its pointer hidden";
+    m.Int33(0);
+    EXPECT_FALSE(m.mouse.MotionRead()) << "the next program's reset";
+}
+
 TEST(Mouse, RangesClampThePointer) {
     MousePc m;
     m.Int33(0);
