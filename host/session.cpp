@@ -27,9 +27,13 @@ bool ReadScript(const std::string& path, const VerbTable& verbs, Script& script,
         error = "cannot read the script " + path;
         return false;
     }
-    std::string text(kMaxScriptBytes + 1, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(size_t(in.gcount()));
+    // Read as it comes, up to one byte past the limit: a buffer of the limit's size, filled, would
+    // cost a small script's run a megabyte of fresh pages.
+    std::string text;
+    char chunk[4096];
+    while (text.size() <= kMaxScriptBytes && in.read(chunk, sizeof chunk).gcount() > 0) {
+        text.append(chunk, size_t(in.gcount()));
+    }
     if (text.size() > kMaxScriptBytes) {
         error = "the script " + path + " is larger than 1 MB";
         return false;
@@ -119,11 +123,12 @@ int WriteEndCaptures(const Options& o, platform::VirtualPc& vpc) {
 
 }  // namespace
 
-int RunSession(const Options& o, const std::string& defaultIssueDir) {
-    return RunSession(o, defaultIssueDir, registry::IssuePrograms());
+int RunSession(const Options& o, const std::string& defaultIssueDir, WindowOpener openWindow) {
+    return RunSession(o, defaultIssueDir, registry::IssuePrograms(), openWindow);
 }
 
-int RunSession(const Options& o, const std::string& defaultIssueDir, const machine::ProgramTable& programs) {
+int RunSession(const Options& o, const std::string& defaultIssueDir, const machine::ProgramTable& programs,
+               WindowOpener openWindow) {
     platform::PcConfig cfg;
     cfg.issueDir = defaultIssueDir;
     std::string error;
@@ -150,7 +155,7 @@ int RunSession(const Options& o, const std::string& defaultIssueDir, const machi
     }
     std::unique_ptr<machine::HostLink> window;
     if (!o.headless) {
-        window = OpenWindowFrontEnd(vpc, o, error);
+        window = openWindow(vpc, o, error);
         if (!window) {
             std::cerr << "larkspire: " << error << "\n";
             return kStatusNoDisplay;

@@ -8,6 +8,7 @@
 
 #include "host/options.h"
 #include "host/script.h"
+#include "host/window_front_end.h"
 #include "platform/pc.h"
 
 namespace host {
@@ -50,9 +51,11 @@ private:
 // The verbs the headless script offers beyond keys and waits.
 VerbTable MakeVerbs(platform::VirtualPc& vpc);
 
-// Runs what the options ask for and returns the exit status; messages go to stderr.
-int RunSession(const Options& options, const std::string& defaultIssueDir);
+// Runs what the options ask for and returns the exit status; messages go to stderr. A run in a
+// window opens it with openWindow.
+int RunSession(const Options& options, const std::string& defaultIssueDir, WindowOpener openWindow = NoWindowFrontEnd);
 // The same with the programs given instead of the issue's own.
-int RunSession(const Options& options, const std::string& defaultIssueDir, const machine::ProgramTable& programs);
+int RunSession(const Options& options, const std::string& defaultIssueDir, const machine::ProgramTable& programs,
+               WindowOpener openWindow = NoWindowFrontEnd);
 
 }  // namespace host

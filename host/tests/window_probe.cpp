@@ -6,6 +6,7 @@
 
 #include "host/options.h"
 #include "host/session.h"
+#include "host/window_front_end.h"
 #include "host/tests/probe_programs.h"
 #include "platform/dos/exe_header.h"
 #include "registry/programs.h"
@@ -27,5 +28,5 @@ int main(int argc, char** argv) {
         std::ofstream(std::filesystem::path(options.issueDir) / machine::ExecutableName(p), std::ios::binary)
             .write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
     }
-    return host::RunSession(options, options.issueDir, programs);
+    return host::RunSession(options, options.issueDir, programs, host::OpenWindowFrontEnd);
 }

@@ -14,7 +14,7 @@ uint8_t RotateRight(uint8_t v, int n) {
 uint8_t Spread(int bit) { return bit != 0 ? 0xFF : 0x00; }
 }  // namespace
 
-EgaMemory::EgaMemory() : planes_(4 * kPlaneSize, 0) {
+EgaMemory::EgaMemory() : planes_(4 * kPlaneSize) {
     seq_[kSeqMapMask] = 0x0F;
     gc_[kGcBitMask] = 0xFF;
     gc_[kGcColorDontCare] = 0x0F;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/machine/memory.h"
+#include "platform/machine/zeroed_array.h"
 
 namespace devices {
 
@@ -60,7 +61,7 @@ private:
     uint8_t Combine(uint8_t data, uint8_t latch) const;
     void RefreshFastPath();
 
-    std::vector<uint8_t> planes_;
+    machine::ZeroedArray<uint8_t> planes_;
     std::array<uint8_t, 4> latch_{};
     std::array<uint8_t, 5> seq_{};
     std::array<uint8_t, 9> gc_{};

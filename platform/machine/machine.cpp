@@ -85,7 +85,7 @@ void Pic::PortWrite(uint16_t port, uint8_t value) {
 
 // ---- the machine ----
 
-Machine::Machine() : ports_(0x10000, nullptr) {
+Machine::Machine() : ports_(0x10000) {
     mem.SetByte(iretStub_.seg, iretStub_.off, kIret);
     for (int n = 0; n < 256; ++n) SetVector(uint8_t(n), iretStub_);
     // The user vectors start out empty, as a BIOS leaves them.

@@ -11,6 +11,7 @@
 #include "platform/machine/memory.h"
 #include "platform/machine/program.h"
 #include "platform/machine/regs.h"
+#include "platform/machine/zeroed_array.h"
 
 namespace machine {
 
@@ -192,7 +193,7 @@ private:
     bool PassQuietTicks();
 
     std::unordered_map<uint32_t, std::shared_ptr<const Callback>> callbacks_;
-    std::vector<PortDevice*> ports_;
+    ZeroedArray<PortDevice*> ports_;
     std::vector<TimedDevice*> timed_;
     TickSource* ticks_ = nullptr;
     QuietTicks quietTicks_;

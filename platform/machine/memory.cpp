@@ -14,7 +14,7 @@ void CheckRange(uint32_t linear, uint32_t length) {
 }
 }  // namespace
 
-Memory::Memory() : bytes_(kMemorySize, 0) {}
+Memory::Memory() : bytes_(kMemorySize) {}
 
 uint8_t Memory::Read8(uint32_t linear) {
     if (InWindow(linear)) return window_->WindowRead(linear - kWindowBase);
@@ -96,6 +96,12 @@ void Memory::WriteBlock(uint32_t linear, std::span<const uint8_t> in) {
 
 void Memory::Fill(uint32_t linear, uint32_t count, uint8_t value) {
     CheckRange(linear, count);
+    if (window_ == nullptr || linear + count <= kWindowBase || linear >= kWindowBase + kWindowSize ||
+        window_->WindowIsPlain()) {
+        if (TouchesVideo(linear, count)) ++videoWrites_;
+        std::memset(bytes_.data() + linear, value, count);
+        return;
+    }
     for (uint32_t i = 0; i < count; ++i) Write8(linear + i, value);
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine/zeroed_array.h"
+
 namespace machine {
 
 // A real-mode far pointer; in memory it is stored offset word first, then segment, little-endian.
@@ -105,7 +107,7 @@ private:
     static bool TouchesVideo(uint32_t linear, uint32_t length) {
         return linear < kVideoBase + kVideoSize && linear + length > kVideoBase;
     }
-    std::vector<uint8_t> bytes_;
+    ZeroedArray<uint8_t> bytes_;
     MappedWindow* window_ = nullptr;
     uint64_t videoWrites_ = 0;
 };
