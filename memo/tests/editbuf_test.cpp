@@ -9,7 +9,10 @@
 namespace {
 
 using machine::Machine;
+using memotest::Blanks;
 using memotest::Crlf;
+using memotest::ExportedPages;
+using memotest::PrintedPages;
 using memotest::Shows;
 
 std::vector<std::string> ListLines(std::span<const uint8_t> list) {
@@ -18,7 +21,6 @@ std::vector<std::string> ListLines(std::span<const uint8_t> list) {
     return lines;
 }
 
-std::string Blanks(int n) { return std::string(size_t(n), ' '); }
 const std::string kMark(1, memo::FieldMark);
 const std::string kRule(60, '\xC4');
 
@@ -50,41 +52,6 @@ std::vector<std::string> SampleLines() {
             "",
             "",
             m + "cc:       The subscription desk"};
-}
-
-// What the printer gets for the document's lines: on every page the top lines, lpp - 1 lines of
-// the document and the bottom lines, then a form feed.
-std::string PrintedPages(const std::vector<std::string>& lines, int top, int bottom, int lpi) {
-    const int k = lpi / 2, lpp = 11 * lpi - top - bottom;
-    std::string out;
-    const auto blank = [&](int n) {
-        for (int i = 0; i < n; ++i) out += "\r\n";
-    };
-    blank(top - k - 1);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0 && i % size_t(lpp - 1) == 0) {
-            blank(bottom - k);
-            out += "\f";
-            blank(top - k - 1);
-        }
-        out += lines[i] + "\r\n";
-    }
-    return out + "\f";
-}
-
-// The same as a text file: no form feeds, the margins' lines between the pages.
-std::string ExportedPages(const std::vector<std::string>& lines, int top, int bottom, int lpi) {
-    const int lpp = 11 * lpi - top - bottom;
-    std::string out;
-    const auto blank = [&](int n) {
-        for (int i = 0; i < n; ++i) out += "\r\n";
-    };
-    blank(top - 1);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0 && i % size_t(lpp - 1) == 0) blank(top + bottom - 1);
-        out += lines[i] + "\r\n";
-    }
-    return out;
 }
 
 // A memo of one field whose text is n numbered lines.

@@ -62,6 +62,43 @@ inline std::string Crlf(const std::vector<std::string>& lines) {
     return out;
 }
 
+inline std::string Blanks(int n) { return std::string(size_t(n), ' '); }
+
+// What the printer gets for the document's lines: on every page the top lines, lpp - 1 lines of
+// the document and the bottom lines, then a form feed.
+inline std::string PrintedPages(const std::vector<std::string>& lines, int top, int bottom, int lpi) {
+    const int k = lpi / 2, lpp = 11 * lpi - top - bottom;
+    std::string out;
+    const auto blank = [&](int n) {
+        for (int i = 0; i < n; ++i) out += "\r\n";
+    };
+    blank(top - k - 1);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0 && i % size_t(lpp - 1) == 0) {
+            blank(bottom - k);
+            out += "\f";
+            blank(top - k - 1);
+        }
+        out += lines[i] + "\r\n";
+    }
+    return out + "\f";
+}
+
+// The same as a text file: no form feeds, the margins' lines between the pages.
+inline std::string ExportedPages(const std::vector<std::string>& lines, int top, int bottom, int lpi) {
+    const int lpp = 11 * lpi - top - bottom;
+    std::string out;
+    const auto blank = [&](int n) {
+        for (int i = 0; i < n; ++i) out += "\r\n";
+    };
+    blank(top - 1);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0 && i % size_t(lpp - 1) == 0) blank(top + bottom - 1);
+        out += lines[i] + "\r\n";
+    }
+    return out;
+}
+
 // Script lines that keep the screen once the program waits for a key again: a pressed button's
 // look lasts a few ticks first, while the program only watches the mouse.
 inline std::string SnapWhenWaiting(const std::string& name) { return "wait 300ms\nidle\nsnap " + name + "\n"; }
