@@ -90,7 +90,7 @@ void DrawLine(Machine& pc, const View& v, int row, const EdLine& l) {
     }
 }
 
-void DrawView(Machine& pc, const View& v) {
+void EdDrawView(Machine& pc, const View& v) {
     const EditorState& st = EdState(pc);
     for (int r = 0; r < v.lines; ++r) {
         const int line = st.viewFirstLine + r;
@@ -112,7 +112,7 @@ void PlaceCursor(Machine& pc, const View& v) {
 }
 
 void DrawPass(Machine& pc, View& v) {
-    DrawView(pc, v);
+    EdDrawView(pc, v);
     DrawStatus(pc, v);
     const EditorState& st = EdState(pc);
     VScrollSetPos(pc, st.viewFirstLine, int16_t(kEditorLines - v.lines), v.vbar);

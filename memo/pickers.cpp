@@ -173,7 +173,7 @@ uint16_t ListTurn(Machine& pc, NameList& list, TextList help, const Buttons2& b,
 // ---- the template picker ----
 
 // The templates in the directory that start as templates do, with their descriptions.
-std::vector<std::string> ListTemplates(Machine& pc, std::string_view mask, std::string_view directory, bool sorted) {
+std::vector<std::string> PickListTemplates(Machine& pc, std::string_view mask, std::string_view directory, bool sorted) {
     PickReadDir(pc, directory, mask, true, sorted);
     PickerUnit& u = Pickers(pc);
     const std::string ext = mask.find('.') == std::string_view::npos ? "" : std::string(mask.substr(mask.find('.')));
@@ -213,7 +213,7 @@ uint16_t PickTemplate(Machine& pc, uint8_t row, uint8_t col, uint8_t boxAttr, ui
     if (row == 0) row = uint8_t((v.rows - 5 - (v.rows - 8) + 5) / 2);
     if (col == 0) col = uint8_t((v.columns - kWidth) / 2);
     PickTakeLists(pc, 256);
-    const std::vector<std::string> descriptions = ListTemplates(pc, mask, directory, (flags & kPickSorted) != 0);
+    const std::vector<std::string> descriptions = PickListTemplates(pc, mask, directory, (flags & kPickSorted) != 0);
     // The descriptions' list on the heap, as the picker keeps it.
     const uint32_t descBytes = uint32_t(60 * descriptions.size() + 8);
     const machine::FarPtr descBlock = rt::GetMem(pc, descBytes);
@@ -317,7 +317,7 @@ private:
     }
 
     // The lists for the directory and the mask; the selection on the name given.
-    void LoadLists() {
+    void FileDlgLoadLists() {
         PickReadDir(pc_, directory_, mask_, false, sorted_);
         PickerUnit& u = Pickers(pc_);
         dirs_.SetCount(u.dirs.count);
@@ -386,7 +386,7 @@ private:
             return false;
         }
         directory_ = path;
-        LoadLists();
+        FileDlgLoadLists();
         return true;
     }
 
@@ -398,7 +398,7 @@ private:
         else path = PickFullPath(pc_, directory_ + entry);
         if (path.back() != '\\') path += '\\';
         directory_ = path;
-        LoadLists();
+        FileDlgLoadLists();
     }
 
     // One turn with the focus on a field or a list: the key for the dialog (Enter, Esc, a move).
@@ -427,7 +427,7 @@ private:
             text = StrUpper(text);
             if (text != mask_) {
                 mask_ = text;
-                LoadLists();
+                FileDlgLoadLists();
             }
             return key == kKeyEnter ? 0 : key;
         }
@@ -455,7 +455,7 @@ private:
 uint16_t FileDialog::Run() {
     if (!withExt_) name_ = WithoutExtension(name_);
     DrawFrame();
-    LoadLists();
+    FileDlgLoadLists();
     SetZones();
     int focus = files_.Count() > 0 && !name_.empty() ? kFiles : kName;
     for (;;) {

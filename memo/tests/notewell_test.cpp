@@ -2,6 +2,8 @@
 // text files and the printer's bytes out.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "e2e/support.h"
 #include "exec/exec.h"
 #include "host/capture.h"
@@ -217,6 +219,31 @@ TEST(Notewell, UnderTheExecutiveItSaysItIsReturningToTheMenu) {
     EXPECT_FALSE(Shows(cleared, "Larkspire")) << cleared;
 }
 
+// The mouse at a text cell (row and column from 1) on the driver's screen of 640 by 200 points.
+std::string ClickAt(int row, int col) {
+    return "mouse move " + std::to_string((col - 1) * 8 + 4) + " " + std::to_string((row - 1) * 8 + 4) + "\nmouse click left\nwait 300ms\nidle\n";
+}
+
+TEST(Notewell, TheMouseMovesTheCursorPicksADateAndTakesTheKeyBar) {
+    Notewell n;
+    // SAMPLE's FROM line is on screen row 15, its text from column 24: the click lands before the r
+    // of Larkspire. A click on the title, outside every field, only beeps. The calendar (row 2,
+    // column 47) shows May 1993, whose 14th stands at row 7, column 70; then its Ok button.
+    std::string script = kGo + ClickAt(15, 30) + "type X\n" + ClickAt(10, 30) + "type Y\n";
+    script += "key end\ntype \" \"\nkey ctrl+c\nwait 300ms\nidle\n" + ClickAt(7, 71) + ClickAt(11, 55);
+    script += ClickAt(25, 27) + n.Dump("save") + Press("enter") + Press("y") + kQuit;   // F3 SAVE on the key bar
+    ASSERT_EQ(n.Run(script, {"SAMPLE"}), 0) << n.Message();
+    EXPECT_TRUE(Shows(n.Screen("save"), " Save memo file: ")) << n.Screen("save");
+    std::string expected = memotest::Shipped("SAMPLE.MMO");
+    expected.replace(expected.find("The Larkspire editors"), 21, "The LaXYrkspire editors Friday, May 14, 1993");
+    EXPECT_EQ(n.File("SAMPLE.MMO"), expected);
+    auto& pit = n.Machine().Pc().pit;
+    pit.FlushTones();
+    int beeps = 0;
+    for (const auto& t : pit.Tones()) beeps += std::abs(t.frequency - 880) < 2;
+    EXPECT_EQ(beeps, 1) << "the click on the title";
+}
+
 // Which weekday the calendar on the screen puts the month's first day under (0 Sunday), or -1.
 int FirstWeekdayShown(const std::string& dump) {
     std::vector<std::u32string> rows;
@@ -295,6 +322,14 @@ TEST(Notewell, SwitchesOnTheCommandLine) {
     EXPECT_TRUE(Shows(lines, " Load template file: ")) << lines;
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 50) << lines;
     EXPECT_EQ(both.Machine().Pc().pc.mem.Byte(0x40, 0x84), 24) << "25 lines again";
+
+    // On a CGA there is no 43/50-line mode: /G is passed over.
+    platform::PcConfig cga;
+    cga.adapter = devices::Adapter::Cga;
+    Notewell onCga(cga);
+    ASSERT_EQ(onCga.Run(kGo + onCga.Dump("lines") + Press("esc") + Press("esc") + "key y\n", {"/G"}), 0) << onCga.Message();
+    const std::string cgaLines = onCga.Screen("lines");
+    EXPECT_EQ(std::count(cgaLines.begin(), cgaLines.end(), '\n'), 25) << cgaLines;
 
     EXPECT_TRUE(memo::MainHasSwitch("/NOMOUSE/G", "/G"));
     EXPECT_TRUE(memo::MainHasSwitch("/nomouse/g", "/NOMOUSE"));
