@@ -138,12 +138,15 @@ bool FieldWidth(const PrinterSettings& s, const std::string& label, uint8_t& wid
     return true;
 }
 
+// The character that marks a field's text in the edit buffer can be no part of the text itself.
+bool Markless(std::string_view s) { return s.find(FieldMark) == std::string_view::npos; }
+
 // The text lines of one field block, as a text list.
 bool ReadTextLines(ImageReader& in, int n, std::vector<uint8_t>& list) {
     list.clear();
     std::string line;
     for (int i = 0; i < n; ++i) {
-        if (!in.Line(line) || line.size() > kMaxLine) return false;
+        if (!in.Line(line) || line.size() > kMaxLine || !Markless(line)) return false;
         list.push_back(uint8_t(line.size()));
         list.insert(list.end(), line.begin(), line.end());
     }
@@ -158,7 +161,7 @@ bool ReadField(Machine& pc, ImageReader& in, const PrinterSettings& s, MemoField
     f.blankLinesAbove = MemoParseDecimal(line, at);
     f.textColumn = MemoParseDecimal(line, at);
     f.flags = MemoParseBinary(line, at);
-    if (!in.Line(f.label) || !FieldWidth(s, f.label, f.width)) return false;
+    if (!in.Line(f.label) || !Markless(f.label) || !FieldWidth(s, f.label, f.width)) return false;
     if (!in.Line(line)) return false;
     at = 0;
     const int n = MemoParseDecimal(line, at);

@@ -136,7 +136,8 @@ bool CursorShown(Machine& pc) {
 void KeepScreenColumn(Machine& pc, int shown) {
     EditorState& st = EdState(pc);
     const EdLine l = EdLineAt(pc, st.cursorLine);
-    const int d = l.label ? Document(pc).fields[size_t(l.field)].textColumn : 0;
+    const MemoField* field = FieldOf(pc, l.field);
+    const int d = l.label && field != nullptr ? field->textColumn : 0;
     const int limit = std::max(st.fieldWidth + d, EdFirstTextColumn(l)) + 1;
     st.cursorCol = int16_t(std::clamp(shown - EdLineIndent(pc, l), EdFirstTextColumn(l), limit));
 }

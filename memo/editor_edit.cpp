@@ -14,7 +14,9 @@ using machine::Machine;
 // Re-flowing stops after this many joins in one go, whatever the text holds.
 constexpr int kReflowSteps = 2000;
 
-const MemoField& FieldOf(Machine& pc, const EdLine& l) { return Document(pc).fields[size_t(std::max(l.field, 0))]; }
+const MemoField& FieldOf(Machine& pc, const EdLine& l) {
+    return Document(pc).fields[size_t(std::clamp(l.field, 0, kMaxFields - 1))];
+}
 
 // The last column a line's text may reach: the field's width from its text column on the label
 // line, from the line's start elsewhere; at least one character of text always fits.

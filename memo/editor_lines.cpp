@@ -84,7 +84,7 @@ int EdColumnOfIndex(std::string_view line, size_t index) {
 int EdFirstTextColumn(const EdLine& line) { return line.label ? EdColumnOfIndex(line.text, line.open + 1) : 1; }
 
 int EdLineIndent(Machine& pc, const EdLine& line) {
-    if (line.field < 0 || line.label) return 0;
+    if (line.field < 0 || line.field >= Document(pc).fieldCount || line.label) return 0;
     return Document(pc).fields[size_t(line.field)].textColumn;
 }
 

@@ -61,7 +61,8 @@ bool HasText(Machine& pc, int f) { return f >= 0 && f < Document(pc).fieldCount 
 void EdCursorRight(Machine& pc) {
     EditorState& st = EdState(pc);
     const EdLine l = EdLineAt(pc, st.cursorLine);
-    const int d = l.label && l.field >= 0 ? Document(pc).fields[size_t(l.field)].textColumn : 0;
+    const bool known = l.field >= 0 && l.field < Document(pc).fieldCount;
+    const int d = l.label && known ? Document(pc).fields[size_t(l.field)].textColumn : 0;
     const int limit = std::max(st.fieldWidth + d, EdFirstTextColumn(l)) + 1;
     if (st.cursorCol < limit) ++st.cursorCol;
     else EdCursorDown(pc);

@@ -318,7 +318,8 @@ std::string MainCommandLineFile(Machine& pc) {
         memo.memoDirectory = full.substr(0, last + 1);
         name = full.substr(last + 1);
     }
-    name = StrStrip(name, '*');
+    // A DOS file name has at most twelve characters.
+    name = StrStrip(name, '*').substr(0, 12);
     if (name == ".") name.clear();
     if (!name.empty() && name.find('.') == std::string::npos) {
         if (PickFileExists(pc, memo.memoDirectory + name + ".MMO")) name += ".MMO";

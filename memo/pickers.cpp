@@ -205,58 +205,104 @@ std::string PickCleanName(std::string_view name) {
     return out;
 }
 
+namespace {
+
+// The template picker's box on the screen, with the list of templates and their descriptions.
+class TemplateBox {
+public:
+    static constexpr uint8_t kWidth = 45;
+
+    TemplateBox(Machine& pc, uint8_t row, uint8_t col, uint8_t boxAttr, uint8_t textAttr, std::string_view title,
+                TextList descriptions)
+        : pc_(pc), row_(row), col_(col), box_(boxAttr), text_(textAttr), buttons_(DialogButtons(pc, title)),
+          list_(pc, uint8_t(row + 6), uint8_t(col + 1), uint8_t(col + kWidth - 2), uint8_t(Video(pc).rows - 15), boxAttr,
+                [this, descriptions](uint16_t i, uint8_t r) {
+                    VidWriteKeep(pc_, r, uint8_t(col_ + 3), PickListGet(pc_, Pickers(pc_).names, i));
+                    VidWriteKeep(pc_, r, uint8_t(col_ + 17), ListGet(descriptions, i));
+                }) {}
+
+    void Draw(std::string_view title, std::string_view directory) {
+        const uint8_t height = uint8_t(Video(pc_).rows - 6);
+        VidShadowBox(pc_, row_, col_, height, kWidth, box_, box_, kSingleFrame, 1);
+        VidWriteCentred(pc_, row_, col_, uint8_t(col_ + kWidth - 1), box_, TitleText(title));
+        VidWriteStr(pc_, uint8_t(row_ + 2), uint8_t(col_ + 2), box_, Clip("Path: " + std::string(directory)));
+        VidWriteStr(pc_, uint8_t(row_ + 5), col_, box_, "\xC6" + std::string(kWidth - 2, '\xCD') + "\xB5");
+        VidWriteCentred(pc_, uint8_t(row_ + 5), uint8_t(col_ + 1), uint8_t(col_ + 15), text_, " Template ");
+        VidWriteCentred(pc_, uint8_t(row_ + 5), uint8_t(col_ + 16), uint8_t(col_ + kWidth - 2), text_, " Descriptions ");
+        Buttons(pc_).zoneCount = 0;
+        PlaceDialogButtons(pc_, {{buttons_.confirmIndex, uint8_t(row_ + height - 3), uint8_t(col_ + 5)},
+                                 {BtnAltCancel, uint8_t(row_ + height - 3), uint8_t(col_ + 27)}});
+        HintBarDraw(pc_, Hints(pc_).dialog);
+        list_.SetCount(Pickers(pc_).names.count);
+    }
+
+    // Until Enter or Esc; the entry chosen.
+    uint16_t Run(uint16_t& chosen) {
+        uint16_t key = 0;
+        while (key != kKeyEnter && key != kKeyEsc) {
+            const std::string shown = "Filename: " + PickListGet(pc_, Pickers(pc_).names, list_.Selected());
+            VidWriteStr(pc_, uint8_t(row_ + 3), uint8_t(col_ + 2), box_, StrFitBlank(Clip(shown), kWidth - 4));
+            list_.Draw(true);
+            DeskParkCursor(pc_);
+            key = ListTurn(pc_, list_, LoadMemoHelp(), buttons_, false);
+        }
+        chosen = list_.Selected();
+        return key;
+    }
+
+private:
+    static std::string Clip(const std::string& s) { return s.substr(0, kWidth - 4); }
+
+    Machine& pc_;
+    uint8_t row_, col_, box_, text_;
+    Buttons2 buttons_;
+    NameList list_;
+};
+
+// The descriptions as the picker keeps them: a text list on the heap, 60 bytes a template.
+class DescriptionBlock {
+public:
+    DescriptionBlock(Machine& pc, const std::vector<std::string>& descriptions)
+        : pc_(pc), size_(uint32_t(60 * descriptions.size() + 8)), block_(rt::GetMem(pc, size_)) {
+        const auto list = MakeTextList(std::span<const std::string>(descriptions));
+        std::copy(list.begin(), list.end(), rt::HeapView(pc, block_, size_).begin());
+    }
+    ~DescriptionBlock() { rt::FreeMem(pc_, block_, size_); }
+    DescriptionBlock(const DescriptionBlock&) = delete;
+    DescriptionBlock& operator=(const DescriptionBlock&) = delete;
+    TextList View() const { return rt::HeapView(pc_, block_, size_); }
+
+private:
+    Machine& pc_;
+    uint32_t size_;
+    machine::FarPtr block_;
+};
+
+}  // namespace
+
 uint16_t PickTemplate(Machine& pc, uint8_t row, uint8_t col, uint8_t boxAttr, uint8_t textAttr, std::string_view mask,
                       std::string_view directory, std::string& name, std::string_view title, uint16_t flags) {
     const VideoState& v = Video(pc);
-    constexpr uint8_t kWidth = 45;
-    const uint8_t height = uint8_t(v.rows - 6), rows = uint8_t(v.rows - 15);
     if (row == 0) row = uint8_t((v.rows - 5 - (v.rows - 8) + 5) / 2);
-    if (col == 0) col = uint8_t((v.columns - kWidth) / 2);
+    if (col == 0) col = uint8_t((v.columns - TemplateBox::kWidth) / 2);
     PickTakeLists(pc, 256);
-    const std::vector<std::string> descriptions = PickListTemplates(pc, mask, directory, (flags & kPickSorted) != 0);
-    // The descriptions' list on the heap, as the picker keeps it.
-    const uint32_t descBytes = uint32_t(60 * descriptions.size() + 8);
-    const machine::FarPtr descBlock = rt::GetMem(pc, descBytes);
-    const auto descList = MakeTextList(std::span<const std::string>(descriptions));
-    std::copy(descList.begin(), descList.end(), rt::HeapView(pc, descBlock, descBytes).begin());
-    const TextList descView = rt::HeapView(pc, descBlock, descBytes);
-    PickerUnit& u = Pickers(pc);
     uint16_t key = kKeyEsc;
-    if (u.names.count == 0) {
-        MsgBox(pc, 0, 0, kNoTemplates, true, false);
-    } else {
-        const ScreenSave under(pc, row, col, uint8_t(height + 1), kWidth + 1);
-        VidShadowBox(pc, row, col, height, kWidth, boxAttr, boxAttr, kSingleFrame, 1);
-        VidWriteCentred(pc, row, col, uint8_t(col + kWidth - 1), boxAttr, TitleText(title));
-        const auto clip = [&](std::string s) { return s.substr(0, kWidth - 4); };
-        VidWriteStr(pc, uint8_t(row + 2), uint8_t(col + 2), boxAttr, clip("Path: " + std::string(directory)));
-        VidWriteStr(pc, uint8_t(row + 5), col, boxAttr, "\xC6" + std::string(kWidth - 2, '\xCD') + "\xB5");
-        VidWriteCentred(pc, uint8_t(row + 5), uint8_t(col + 1), uint8_t(col + 15), textAttr, " Template ");
-        VidWriteCentred(pc, uint8_t(row + 5), uint8_t(col + 16), uint8_t(col + kWidth - 2), textAttr, " Descriptions ");
-        const Buttons2 b = DialogButtons(pc, title);
-        Buttons(pc).zoneCount = 0;
-        PlaceDialogButtons(pc, {{b.confirmIndex, uint8_t(row + height - 3), uint8_t(col + 5)},
-                                {BtnAltCancel, uint8_t(row + height - 3), uint8_t(col + 27)}});
-        HintBarDraw(pc, Hints(pc).dialog);
-        NameList list(pc, uint8_t(row + 6), uint8_t(col + 1), uint8_t(col + kWidth - 2), rows, boxAttr, [&](uint16_t i, uint8_t r) {
-            VidWriteKeep(pc, r, uint8_t(col + 3), PickListGet(pc, u.names, i));
-            VidWriteKeep(pc, r, uint8_t(col + 17), ListGet(descView, i));
-        });
-        list.SetCount(u.names.count);
-        key = 0;
-        while (key != kKeyEnter && key != kKeyEsc) {
-            const std::string shown = "Filename: " + PickListGet(pc, u.names, list.Selected());
-            VidWriteStr(pc, uint8_t(row + 3), uint8_t(col + 2), boxAttr, StrFitBlank(clip(shown), kWidth - 4));
-            list.Draw(true);
-            DeskParkCursor(pc);
-            key = ListTurn(pc, list, LoadMemoHelp(), b, false);
-        }
-        if (key == kKeyEnter) {
-            name = PickListGet(pc, u.names, list.Selected());
-            PickAddExt(name, mask);
+    {
+        const DescriptionBlock descriptions(pc, PickListTemplates(pc, mask, directory, (flags & kPickSorted) != 0));
+        if (Pickers(pc).names.count == 0) {
+            MsgBox(pc, 0, 0, kNoTemplates, true, false);
+        } else {
+            const ScreenSave under(pc, row, col, uint8_t(v.rows - 6 + 1), TemplateBox::kWidth + 1);
+            TemplateBox box(pc, row, col, boxAttr, textAttr, title, descriptions.View());
+            box.Draw(title, directory);
+            uint16_t chosen = 0;
+            key = box.Run(chosen);
+            if (key == kKeyEnter) {
+                name = PickListGet(pc, Pickers(pc).names, chosen);
+                PickAddExt(name, mask);
+            }
         }
     }
-    rt::FreeMem(pc, descBlock, descBytes);
     PickReleaseLists(pc);
     return key;
 }

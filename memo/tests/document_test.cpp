@@ -3,6 +3,8 @@
 // disk-error box after a failed step.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "memo/editbuf.h"
 #include "memo/tests/memo_kit.h"
 #include "textkit/tests/kit.h"
@@ -178,6 +180,8 @@ TEST(MemoFiles, RefusedFilesLeaveTheDocumentAsItWas) {
                                                  "x~(" + std::string(260, 'y') + ")"})},
         {"a text line that makes an edit line too long",
          Crlf({"LKSMemo", "10 6 6 6 10 10", "0 10 00000000", "TO:", "1", std::string(250, 'x')})},
+        {"a text holding the edit buffer's field mark", Crlf({"LKSMemo", "10 6 6 6 10 10", "0 10 00000000", "TO:", "1",
+                                                              "a\x15" "b"})},
         {"a file of 64 KiB", Crlf({"LKSMemo", "10 6 6 6 10 10"}) + std::string(70000, ' ')},
         {"an empty file", ""},
     };
@@ -287,6 +291,43 @@ TEST(MemoFiles, AFailedReadBuildsNoDocument) {
     EXPECT_TRUE(Shows(kit.Snap("error").dump, "A disk error has occurred:")) << kit.Snap("error").dump;
     EXPECT_EQ(result, -1);
     EXPECT_EQ(header, "LKSInteroffice Memo");
+}
+
+// Files made of the format's pieces in random order and sizes: each is read or refused, and a
+// document read builds, stores, lays out and writes without touching memory it does not own.
+TEST(MemoFiles, ArbitraryFilesAreReadOrRefused) {
+    std::mt19937 random(1993);
+    const std::vector<std::string> pieces = {"0 10 00001000", "1 10 00000000", "255 255 11111111", "TO: ", "1", "3", "0",
+                                             "255", "", " ", "~(x)", "~(", "\x1A", "abc def", std::string(120, 'w'),
+                                             "10 6 6 6 10 10", "17 8 1 1 0 0", "12 6  6 6 12", "x y z"};
+    constexpr int kFiles = 100;
+    kittest::Kit kit;
+    std::string script;
+    for (int i = 0; i < kFiles; ++i) {
+        std::string bytes = "LKSRandom\r\n" + pieces[15 + random() % 3] + "\r\n";
+        const int n = int(random() % 40);
+        for (int k = 0; k < n; ++k) bytes += pieces[random() % pieces.size()] + (random() % 8 == 0 ? "" : "\r\n");
+        kit.Machine().Dir().Write("R" + std::to_string(i) + ".MMO", bytes);
+        script += "idle\nkey o\n";
+    }
+    std::vector<int> results;
+    kit.Run([&](Machine& pc) {
+        memotest::StartUnits(pc);
+        for (int i = 0; i < kFiles; ++i) {
+            const int r = memo::MemoReadFile(pc, "C:\\", "R" + std::to_string(i) + ".MMO");
+            results.push_back(r);
+            if (r != 0) continue;
+            EXPECT_TRUE(memo::MemoBuildEditBuffer(pc)) << i;
+            memo::MemoStoreEditBuffer(pc);
+            memo::MemoBuildLayout(pc, memo::Document(pc).settings.lpi / 2);
+            memo::MemoBuildEditBuffer(pc);
+            memo::MemoStoreEditBuffer(pc);
+            memo::MemoWriteFile(pc, "C:\\", "OUT" + std::to_string(i) + ".MMO");
+        }
+    }, script);
+    ASSERT_EQ(results.size(), size_t(kFiles)) << kit.Message();
+    EXPECT_GT(std::count(results.begin(), results.end(), 0), 10) << "some were read";
+    EXPECT_GT(std::count(results.begin(), results.end(), -1), 0) << "some were refused";
 }
 
 }  // namespace
