@@ -10,22 +10,33 @@ namespace gfxkit {
 
 namespace {
 
-constexpr std::array<uint16_t, 256> MakeCrcTable() {
-    std::array<uint16_t, 256> table{};
+// The CRC-16/XMODEM tables for eight bytes a step: table k gives what a byte does to the CRC with
+// k more bytes after it (the CRC is linear in its input, so the eight parts add by XOR).
+constexpr std::array<std::array<uint16_t, 256>, 8> MakeCrcTables() {
+    std::array<std::array<uint16_t, 256>, 8> t{};
     for (unsigned i = 0; i < 256; ++i) {
         uint16_t crc = uint16_t(i << 8);
         for (int bit = 0; bit < 8; ++bit) crc = uint16_t((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
-        table[i] = crc;
+        t[0][i] = crc;
     }
-    return table;
+    for (size_t k = 1; k < 8; ++k) {
+        for (unsigned i = 0; i < 256; ++i) {
+            const uint16_t before = t[k - 1][i];
+            t[k][i] = uint16_t(uint16_t(before << 8) ^ t[0][before >> 8]);
+        }
+    }
+    return t;
 }
 
-constexpr std::array<uint16_t, 256> kCrcTable = MakeCrcTable();
+constexpr std::array<std::array<uint16_t, 256>, 8> kCrcTables = MakeCrcTables();
 
 constexpr uint16_t kMaxCodes = 8192;
 constexpr uint32_t kDictionaryAt = kLzwBlock;
 
 // The decoder's state for one call; the buffer and the dictionary live in the caller's workspace.
+// Every dictionary string is also in the output already (an entry is the previous string and the
+// first byte of the next, written one after the other), so a string is one copy from where it
+// was written before, not a walk down its prefixes a byte at a time.
 class LzwDecoder {
 public:
     LzwDecoder(LzwSource& source, std::span<uint8_t> workspace, std::span<uint8_t> output, uint16_t maxBits)
@@ -36,9 +47,9 @@ public:
 private:
     bool ReadCode(uint16_t& code);
     bool Refill(uint32_t byteIndex);
-    bool Put(uint8_t byte);
-    bool PutString(uint16_t code);
-    bool AddEntry(uint16_t prefix, uint8_t suffix);
+    bool Copy(uint32_t from, uint32_t length);
+    bool PutByte(uint8_t byte);
+    void AddEntry(uint16_t prefix, uint8_t suffix);
     LzwStatus Step(uint16_t code);
     void Reset() { width_ = 9, next_ = kLzwFirstEntry, limit_ = 512; }
 
@@ -51,10 +62,13 @@ private:
     uint16_t width_ = 9, next_ = kLzwFirstEntry;
     uint32_t limit_ = 512;
     uint16_t previous_ = 0;
+    uint32_t previousAt_ = 0, previousLength_ = 0;   // where the previous code's string was written
     uint8_t first_ = 0;
     bool started_ = false;
-    LzwResult res_;
-    std::array<uint8_t, kMaxCodes> stack_{};
+    uint32_t count_ = 0;
+    // Where each entry's string stands in the output, and how long it is.
+    std::array<uint32_t, kMaxCodes> at_{};
+    std::array<uint16_t, kMaxCodes> length_{};
     bool readFailed_ = false;
 };
 
@@ -81,43 +95,44 @@ bool LzwDecoder::ReadCode(uint16_t& code) {
     }
     // A code the stream does not hold all the bits of: the stream ended early.
     if (byteIndex + (bitOffset + width_ + 7) / 8 > valid_) return false;
-    auto at = [&](uint32_t i) { return i < valid_ ? uint32_t(ws_[i]) : 0u; };
-    const uint32_t bits = at(byteIndex) | at(byteIndex + 1) << 8 | at(byteIndex + 2) << 16;
+    // A third byte the code does not reach still lies inside the buffer (the index is below the
+    // refill point); its bits are masked off.
+    const uint8_t* b = ws_.data() + byteIndex;
+    const uint32_t bits = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16;
     code = uint16_t((bits >> bitOffset) & ((1u << width_) - 1));
     bitPos_ += width_;
     return true;
 }
 
-bool LzwDecoder::Put(uint8_t byte) {
-    if (res_.count >= out_.size()) return false;
-    out_[res_.count++] = byte;
-    res_.crc = Crc16Update(res_.crc, byte);
+// The bytes out[from, from + length) once more at the end of the output, as many as it holds.
+bool LzwDecoder::Copy(uint32_t from, uint32_t length) {
+    const uint32_t n = std::min(length, uint32_t(out_.size()) - count_);
+    uint8_t* to = out_.data() + count_;
+    const uint8_t* src = out_.data() + from;   // they end at or before `to`: no overlap
+    if (n <= 16) {
+        for (uint32_t i = 0; i < n; ++i) to[i] = src[i];
+    } else {
+        std::memcpy(to, src, n);
+    }
+    count_ += n;
+    return n == length;
+}
+
+bool LzwDecoder::PutByte(uint8_t byte) {
+    if (count_ >= out_.size()) return false;
+    out_[count_++] = byte;
     return true;
 }
 
-bool LzwDecoder::PutString(uint16_t code) {
-    size_t depth = 0;
-    while (code >= kLzwFirstEntry) {
-        const uint8_t* entry = &ws_[kDictionaryAt + uint32_t(code) * 3];
-        stack_[depth++] = entry[2];
-        code = uint16_t(entry[0] | entry[1] << 8);
-    }
-    stack_[depth++] = uint8_t(code);
-    first_ = stack_[depth - 1];
-    while (depth > 0) {
-        if (!Put(stack_[--depth])) return false;
-    }
-    return true;
-}
-
-bool LzwDecoder::AddEntry(uint16_t prefix, uint8_t suffix) {
-    if (next_ >= (1u << maxBits_)) return true;  // the dictionary is full: nothing more is added
+void LzwDecoder::AddEntry(uint16_t prefix, uint8_t suffix) {
+    if (next_ >= (1u << maxBits_)) return;  // the dictionary is full: nothing more is added
     uint8_t* entry = &ws_[kDictionaryAt + uint32_t(next_) * 3];
     entry[0] = uint8_t(prefix);
     entry[1] = uint8_t(prefix >> 8);
     entry[2] = suffix;
+    at_[next_] = previousAt_;
+    length_[next_] = uint16_t(previousLength_ + 1);
     ++next_;
-    return true;
 }
 
 LzwStatus LzwDecoder::Step(uint16_t code) {
@@ -129,18 +144,26 @@ LzwStatus LzwDecoder::Step(uint16_t code) {
         previous_ = c;
         first_ = uint8_t(c);
         started_ = true;
-        return Put(first_) ? LzwStatus::Ok : LzwStatus::Damaged;
+        previousAt_ = count_;
+        previousLength_ = 1;
+        return PutByte(first_) ? LzwStatus::Ok : LzwStatus::Damaged;
     }
     if (!started_ || code > next_) return LzwStatus::Damaged;
+    const uint32_t at = count_;
     if (code == next_) {
         if (next_ >= (1u << maxBits_)) return LzwStatus::Damaged;
         // Not yet in the dictionary: the previous string followed by its own first byte.
-        if (!PutString(previous_) || !Put(first_)) return LzwStatus::Damaged;
-    } else if (!PutString(code)) {
+        if (!Copy(previousAt_, previousLength_) || !PutByte(first_)) return LzwStatus::Damaged;
+    } else if (code < kLzwClear) {
+        if (!PutByte(uint8_t(code))) return LzwStatus::Damaged;
+    } else if (!Copy(at_[code], length_[code])) {
         return LzwStatus::Damaged;
     }
+    first_ = out_[at];
     AddEntry(previous_, first_);
     previous_ = code;
+    previousAt_ = at;
+    previousLength_ = count_ - at;
     if (next_ >= limit_ && width_ < maxBits_) {
         ++width_;
         limit_ *= 2;
@@ -160,19 +183,28 @@ LzwStatus LzwDecoder::Run(LzwResult& result) {
         status = Step(code);
         if (status == LzwStatus::Ok && !ReadCode(code)) status = readFailed_ ? LzwStatus::ReadError : LzwStatus::Damaged;
     }
-    result = res_;
+    // The CRC over the output in one pass, eight bytes a step, rather than a byte at a time as it grew.
+    result.count = count_;
+    result.crc = Crc16(out_.first(count_));
     return status;
 }
 
 }  // namespace
 
 uint16_t Crc16Update(uint16_t crc, uint8_t byte) {
-    return uint16_t(uint16_t(crc << 8) ^ kCrcTable[uint8_t((crc >> 8) ^ byte)]);
+    return uint16_t(uint16_t(crc << 8) ^ kCrcTables[0][uint8_t((crc >> 8) ^ byte)]);
 }
 
 uint16_t Crc16(std::span<const uint8_t> bytes) {
+    const auto& t = kCrcTables;
     uint16_t crc = 0;
-    for (uint8_t b : bytes) crc = Crc16Update(crc, b);
+    const uint8_t* p = bytes.data();
+    size_t n = bytes.size();
+    for (; n >= 8; n -= 8, p += 8) {
+        crc = uint16_t(t[7][uint8_t((crc >> 8) ^ p[0])] ^ t[6][uint8_t(crc ^ p[1])] ^ t[5][p[2]] ^ t[4][p[3]] ^
+                       t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]]);
+    }
+    for (; n > 0; --n, ++p) crc = Crc16Update(crc, *p);
     return crc;
 }
 
@@ -254,25 +286,76 @@ void ReportDiskError(machine::Machine& pc, uint16_t workspaceSeg) {
     pc.Intr(0x21, print);
 }
 
-// Appends bytes to the current row and stores each full row at its place in the destination.
+// Runs straight into the destination: a literal is one move, a repeat one fill, each as far as
+// the destination holds.
+class FlatSink {
+public:
+    explicit FlatSink(std::span<uint8_t> destination) : dest_(destination) {}
+
+    bool Copy(const uint8_t* bytes, size_t n) {
+        const size_t k = std::min(n, dest_.size() - at_);
+        uint8_t* to = dest_.data() + at_;
+        if (k <= 16) {
+            for (size_t i = 0; i < k; ++i) to[i] = bytes[i];
+        } else {
+            std::memcpy(to, bytes, k);
+        }
+        at_ += k;
+        return k == n;
+    }
+    bool Fill(uint8_t value, size_t n) {
+        const size_t k = std::min(n, dest_.size() - at_);
+        std::memset(dest_.data() + at_, value, k);
+        at_ += k;
+        return k == n;
+    }
+    uint32_t Produced() const { return uint32_t(at_); }
+
+private:
+    std::span<uint8_t> dest_;
+    size_t at_ = 0;
+};
+
+// Appends runs to the current row and stores each full row at its place in the destination.
 class RowSink {
 public:
     RowSink(std::span<uint8_t> destination, uint16_t rowLength, uint16_t stride)
         : dest_(destination), rowLength_(rowLength), stride_(stride) {}
 
-    bool Put(uint8_t byte) {
-        row_[fill_++] = byte;
-        if (fill_ < rowLength_) return true;
-        fill_ = 0;
-        if (at_ + rowLength_ > dest_.size()) return false;
-        std::copy_n(row_.begin(), rowLength_, dest_.begin() + long(at_));
-        at_ += stride_;
-        stored_ += rowLength_;
+    bool Copy(const uint8_t* bytes, size_t n) {
+        while (n > 0) {
+            const size_t k = std::min(n, size_t(rowLength_ - fill_));
+            std::memcpy(row_.data() + fill_, bytes, k);
+            fill_ = uint16_t(fill_ + k);
+            bytes += k;
+            n -= k;
+            if (fill_ == rowLength_ && !StoreRow()) return false;
+        }
+        return true;
+    }
+    bool Fill(uint8_t value, size_t n) {
+        while (n > 0) {
+            const size_t k = std::min(n, size_t(rowLength_ - fill_));
+            std::memset(row_.data() + fill_, value, k);
+            fill_ = uint16_t(fill_ + k);
+            n -= k;
+            if (fill_ == rowLength_ && !StoreRow()) return false;
+        }
         return true;
     }
     uint32_t Stored() const { return stored_; }
 
 private:
+    // A full row that does not fit the destination is not stored, and ends the unpacking.
+    bool StoreRow() {
+        fill_ = 0;
+        if (at_ + rowLength_ > dest_.size()) return false;
+        std::memcpy(dest_.data() + at_, row_.data(), rowLength_);
+        at_ += stride_;
+        stored_ += rowLength_;
+        return true;
+    }
+
     std::span<uint8_t> dest_;
     std::array<uint8_t, 80> row_{};
     uint16_t rowLength_, stride_;
@@ -281,9 +364,10 @@ private:
     uint32_t stored_ = 0;
 };
 
-// Runs the PackBits control bytes of source through put; stops at the first put that fails.
-template <class Put>
-PackResult PackRun(std::span<const uint8_t> source, Put put) {
+// Runs the PackBits control bytes of source into the sink, a run at a time; stops at the first
+// run the sink cannot take whole.
+template <class Sink>
+PackResult PackRun(std::span<const uint8_t> source, Sink& sink) {
     PackResult res;
     size_t i = 0;
     bool ok = true;
@@ -295,11 +379,7 @@ PackResult PackRun(std::span<const uint8_t> source, Put put) {
         }
         const size_t need = c >= 0 ? size_t(c) + 2 : 2;
         if (i + need > source.size()) break;   // a run cut off by the end of the stream
-        if (c >= 0) {
-            for (size_t k = 0; ok && k <= size_t(c); ++k) ok = put(source[i + 1 + k]);
-        } else {
-            for (int k = 0; ok && k < 1 - c; ++k) ok = put(source[i + 1]);
-        }
+        ok = c >= 0 ? sink.Copy(&source[i + 1], size_t(c) + 1) : sink.Fill(source[i + 1], size_t(1 - c));
         if (ok) i += need;
     }
     res.consumed = uint32_t(i);
@@ -329,13 +409,9 @@ uint16_t LzwDecompress(machine::Machine& pc, uint16_t handle, FarPtr output, uin
 void PackInit(machine::Machine&) {}
 
 PackResult PackUnpack(std::span<const uint8_t> source, std::span<uint8_t> destination) {
-    size_t at = 0;
-    PackResult res = PackRun(source, [&](uint8_t b) {
-        if (at >= destination.size()) return false;
-        destination[at++] = b;
-        return true;
-    });
-    res.produced = uint32_t(at);
+    FlatSink sink(destination);
+    PackResult res = PackRun(source, sink);
+    res.produced = sink.Produced();
     return res;
 }
 
@@ -343,7 +419,7 @@ PackResult PackUnpackRows(std::span<const uint8_t> source, std::span<uint8_t> de
                           uint16_t stride) {
     if (rowLength == 0 || rowLength > 80) return PackResult{};
     RowSink sink(destination, rowLength, stride);
-    PackResult res = PackRun(source, [&](uint8_t b) { return sink.Put(b); });
+    PackResult res = PackRun(source, sink);
     res.produced = sink.Stored();
     return res;
 }

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libpng-dev libsdl2-dev
-          console-setup-linux xvfb xdotool imagemagick libx11-dev libwpd-tools)
+          console-setup-linux xvfb xdotool imagemagick libx11-dev libwpd-tools zlib1g-dev)
 
 missing=()
 for p in "${packages[@]}"; do

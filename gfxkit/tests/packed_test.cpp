@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,176 @@ TEST(PackBits, RowsIntoADestinationThatFitsExactlyAreAllStored) {
             EXPECT_EQ(Bytes(out.begin() + long(r * c.stride), out.begin() + long(r * c.stride + c.rowLength)),
                       Bytes(plain.begin() + long(r * c.rowLength), plain.begin() + long((r + 1) * c.rowLength)))
                 << what << ", row " << r;
+    }
+}
+
+// ---- the decoders against plain ones that go a byte at a time, on damaged streams ----
+
+struct Plain {
+    LzwStatus status = LzwStatus::Ok;
+    Bytes out;
+    uint16_t crc = 0;
+};
+
+// LZW as the format reads, from the whole stream: codes least significant bit first, each string
+// found by following its prefixes down to a byte and sent out a byte at a time with the CRC.
+Plain PlainLzw(const Bytes& stream, size_t capacity, uint16_t maxBits) {
+    Plain p;
+    if (maxBits < 9 || maxBits > 13) return {LzwStatus::Damaged, {}, 0};
+    std::vector<uint16_t> prefix(8192);
+    std::vector<uint8_t> suffix(8192);
+    size_t bit = 0;
+    uint32_t width = 9, next = 258, limit = 512;
+    const auto read = [&](uint32_t& code) {
+        if ((bit + width + 7) / 8 > stream.size() || bit + width > stream.size() * 8) return false;
+        code = 0;
+        for (uint32_t i = 0; i < width; ++i, ++bit) code |= uint32_t((stream[bit / 8] >> (bit % 8)) & 1) << i;
+        return true;
+    };
+    const auto put = [&](uint8_t b) {
+        if (p.out.size() >= capacity) return false;
+        p.out.push_back(b);
+        p.crc = gfxkit::Crc16Update(p.crc, b);
+        return true;
+    };
+    const auto string = [&](uint32_t code) {
+        Bytes s;
+        for (; code >= 258; code = prefix[code]) s.push_back(suffix[code]);
+        s.push_back(uint8_t(code));
+        std::reverse(s.begin(), s.end());
+        return s;
+    };
+    uint32_t code = 0, previous = 0;
+    bool started = false;
+    if (!read(code) || code != 256) return {LzwStatus::Damaged, {}, 0};
+    for (;;) {
+        if (code == 257) return p;
+        if (code == 256) {
+            width = 9, next = 258, limit = 512;
+            if (!read(code) || code >= 256 || !put(uint8_t(code))) return p.status = LzwStatus::Damaged, p;
+            previous = code;
+            started = true;
+        } else {
+            if (!started || code > next || (code == next && next >= (1u << maxBits))) return p.status = LzwStatus::Damaged, p;
+            Bytes s = string(code == next ? previous : code);
+            if (code == next) s.push_back(s.front());
+            for (uint8_t b : s)
+                if (!put(b)) return p.status = LzwStatus::Damaged, p;
+            if (next < (1u << maxBits)) prefix[next] = uint16_t(previous), suffix[next] = s.front(), ++next;
+            previous = code;
+            if (next >= limit && width < maxBits) ++width, limit *= 2;
+        }
+        if (!read(code)) return p.status = LzwStatus::Damaged, p;
+    }
+}
+
+// A stream with a little of everything: long and short runs, repeats of earlier strings, a clear.
+Bytes Sample(std::mt19937& random, size_t n) {
+    Bytes b;
+    while (b.size() < n) {
+        const uint32_t kind = random() % 3;
+        const size_t len = 1 + random() % 40;
+        for (size_t i = 0; i < len; ++i) {
+            b.push_back(kind == 0 ? uint8_t(random()) : kind == 1 ? uint8_t(0x55) : b.empty() ? 0 : b[(b.size() / 2 + i % 7) % b.size()]);
+        }
+    }
+    b.resize(n);
+    return b;
+}
+
+TEST(Lzw, DamagedStreamsDecodeAsAByteAtATimeDecoderDecodesThem) {
+    std::mt19937 random(1993);
+    int damaged = 0;
+    for (int round = 0; round < 250; ++round) {
+        const Bytes plain = Sample(random, 200 + random() % 4000);
+        Bytes stream = tools::LzwEncode(plain);
+        switch (round % 5) {
+        case 0: stream[random() % stream.size()] ^= uint8_t(1 << (random() % 8)); break;
+        case 1: stream.resize(random() % stream.size()); break;
+        case 2: stream[random() % stream.size()] = uint8_t(random()); break;
+        case 3: stream.insert(stream.begin() + long(random() % stream.size()), uint8_t(random())); break;
+        default: break;
+        }
+        const size_t capacity = round % 3 == 0 ? random() % (plain.size() + 1) : plain.size() + 64;
+        const uint16_t maxBits = round % 7 == 0 ? uint16_t(9 + random() % 5) : 13;
+        const Plain want = PlainLzw(stream, capacity, maxBits);
+        const Decoded got = DecodeMemory(stream, capacity, maxBits);
+        const std::string what = "round " + std::to_string(round);
+        ASSERT_EQ(got.status, want.status) << what;
+        ASSERT_EQ(got.bytes, want.out) << what;
+        ASSERT_EQ(got.result.count, want.out.size()) << what;
+        ASSERT_EQ(got.result.crc, want.crc) << what;
+        if (want.status == LzwStatus::Damaged) ++damaged;
+    }
+    EXPECT_GT(damaged, 100) << "most of the streams were damaged";
+}
+
+// PackBits a byte at a time, with the destination's bound checked at every byte.
+gfxkit::PackResult PlainUnpack(const Bytes& source, Bytes& destination, uint16_t rowLength, uint16_t stride) {
+    gfxkit::PackResult res;
+    Bytes row;
+    size_t at = 0;
+    const auto put = [&](uint8_t b) {
+        if (rowLength == 0) {
+            if (at >= destination.size()) return false;
+            destination[at++] = b;
+            ++res.produced;
+            return true;
+        }
+        row.push_back(b);
+        if (row.size() < rowLength) return true;
+        const Bytes full = std::exchange(row, {});
+        if (at + rowLength > destination.size()) return false;
+        std::copy(full.begin(), full.end(), destination.begin() + long(at));
+        at += stride;
+        res.produced += rowLength;
+        return true;
+    };
+    size_t i = 0;
+    bool ok = true;
+    while (ok && i < source.size()) {
+        const int8_t c = int8_t(source[i]);
+        if (c == -128) {
+            ++i;
+            continue;
+        }
+        const size_t need = c >= 0 ? size_t(c) + 2 : 2;
+        if (i + need > source.size()) break;
+        for (size_t k = 0; ok && k < (c >= 0 ? size_t(c) + 1 : size_t(1 - c)); ++k) ok = put(source[i + 1 + (c >= 0 ? k : 0)]);
+        if (ok) i += need;
+    }
+    res.consumed = uint32_t(i);
+    res.complete = ok && i == source.size();
+    return res;
+}
+
+TEST(PackBits, AnyStreamUnpacksAsAByteAtATimeUnpackerUnpacksIt) {
+    std::mt19937 random(1992);
+    for (int round = 0; round < 600; ++round) {
+        Bytes source(random() % 400);
+        for (uint8_t& b : source) b = uint8_t(random());
+        const uint16_t rowLength = round % 2 == 0 ? 0 : uint16_t(1 + random() % 80);
+        const uint16_t stride = uint16_t(rowLength + random() % 9);
+        Bytes want(random() % 3000, 0xEE), got = want;
+        const gfxkit::PackResult w = PlainUnpack(source, want, rowLength, stride);
+        const gfxkit::PackResult g = rowLength == 0 ? gfxkit::PackUnpack(source, got)
+                                                    : gfxkit::PackUnpackRows(source, got, rowLength, stride);
+        const std::string what = "round " + std::to_string(round);
+        ASSERT_EQ(got, want) << what;
+        ASSERT_EQ(g.consumed, w.consumed) << what;
+        ASSERT_EQ(g.produced, w.produced) << what;
+        ASSERT_EQ(g.complete, w.complete) << what;
+    }
+}
+
+TEST(Lzw, TheCrcOverManyBytesIsTheCrcOfEachInTurn) {
+    std::mt19937 random(7);
+    for (size_t n : {0u, 1u, 7u, 8u, 9u, 64u, 1001u}) {
+        Bytes b(n);
+        for (uint8_t& x : b) x = uint8_t(random());
+        uint16_t crc = 0;
+        for (uint8_t x : b) crc = gfxkit::Crc16Update(crc, x);
+        EXPECT_EQ(gfxkit::Crc16(b), crc) << n << " bytes";
     }
 }
 
