@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <functional>
 
 #include "memo/editbuf.h"
@@ -26,6 +27,7 @@ struct EditRun {
     std::vector<std::vector<std::string>> texts;   // each field's lines after storing
     std::string snap;                              // the screen at the script's "snap s"
     int beeps = 0;                                 // two-tone error beeps
+    int marks = 0;                                 // field marks in the buffer the editor left
 };
 
 // A memo of one editable field after a fixed title: settings, then the field's label and lines.
@@ -60,6 +62,11 @@ EditRun RunEditor(const std::string& memo, const std::string& keys,
         run.changed = memo::EdState(pc).changed;
         run.cursorLine = memo::EdState(pc).cursorLine;
         run.cursorCol = memo::EdState(pc).cursorCol;
+        const auto block = memo::EditBufferView(pc);
+        for (uint16_t n = 0; n < textkit::ListCount(block); ++n) {
+            const std::string line = textkit::ListGet(block, n);
+            run.marks += int(std::count(line.begin(), line.end(), memo::FieldMark));
+        }
         memo::MemoStoreEditBuffer(pc);
         for (int i = 0; i < memo::Document(pc).fieldCount; ++i) {
             const auto text = memo::FieldText(pc, memo::Document(pc).fields[size_t(i)]);
@@ -185,6 +192,30 @@ TEST(FormEditor, ADocumentWithoutEditableFieldsTakesOnlyTheCommandKeys) {
 TEST(FormEditor, OverwriteReplacesAndInsertGoesBackIn) {
     const EditRun run = RunEditor(Forty({"abcdef"}), "key ins\ntype XY\nkey ins\ntype Z\nkey esc\n");
     EXPECT_EQ(run.texts[1], std::vector<std::string>{"XYZcdef"});
+}
+
+// Keys at random over the sample, a narrow field and a field without room: each field keeps its pair of marks, and
+// every stored line is one a line holds.
+TEST(FormEditor, KeysAtRandomKeepTheFieldsWhole) {
+    const std::vector<std::string> keys = {"type a", "type \"bb \"", "type wordy", "key space", "key enter", "key backspace",
+                                           "key del", "key left", "key right", "key up", "key down", "key home", "key end",
+                                           "key tab", "key shift+tab", "key ctrl+left", "key ctrl+right", "key f7", "key f8",
+                                           "key ins", "key pgup", "key pgdn", "key ctrl+pgup", "key ctrl+pgdn", "key ctrl+home",
+                                           "key ctrl+end", "key ctrl+t"};
+    std::mt19937 random(507);
+    // The last field has no room at all: its label fills the line.
+    for (const std::string& memo : {memotest::Shipped("SAMPLE.MMO"), OneField("10 6 6 6 10 64", "", {"abc def ghi", "jkl"}),
+                                    OneField("10 6 6 6 10 10", std::string(60, 'L'), {"ab"})}) {
+        std::string script;
+        for (int i = 0; i < 400; ++i) script += keys[random() % keys.size()] + "\n";
+        const EditRun run = RunEditor(memo, script + "key esc\n");
+        ASSERT_EQ(run.status, 0);
+        ASSERT_EQ(run.key, 0x011B);
+        EXPECT_EQ(run.marks, 2 * int(run.texts.size()));
+        for (size_t f = 0; f < run.texts.size(); ++f) {
+            for (const std::string& line : run.texts[f]) EXPECT_LE(line.size(), 254u) << "field " << f;
+        }
+    }
 }
 
 }  // namespace
