@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <unordered_set>
 
 #include "platform/dos/attributes.h"
 #include "platform/dos/names.h"
@@ -57,6 +58,7 @@ std::optional<fs::directory_entry> FindEntry(const fs::path& dir, const std::str
 
 std::vector<DirEntry> ListFolder(const fs::path& hostDir) {
     std::vector<DirEntry> out;
+    std::unordered_set<std::string> seen;
     std::error_code ec;
     const FolderAttributes fa = ReadFolderAttributes(hostDir);
     for (const auto& e : fs::directory_iterator(hostDir, ec)) {
@@ -65,7 +67,7 @@ std::vector<DirEntry> ListFolder(const fs::path& hostDir) {
         if (!IsValid83(host)) continue;
         DirEntry de;
         de.name = Upper(host);
-        if (std::any_of(out.begin(), out.end(), [&](const DirEntry& o) { return o.name == de.name; })) continue;
+        if (!seen.insert(de.name).second) continue;   // the first of names that differ only in case
         de.hostPath = e.path();
         de.attributes = EntryAttributes(e, fa);
         if ((de.attributes & kAttrDirectory) == 0) {

@@ -43,6 +43,7 @@ DosError Searches::FindFirst(FarPtr dta, const std::string& search, uint8_t attr
         return o.drive == sd.drive && o.hostPath == sd.hostPath && o.mediaFolder == sd.mediaFolder;
     });
     if (it == dirs_.end()) it = dirs_.insert(dirs_.end(), sd);
+    it->listed = false;   // a new search reads the directory afresh
     m_.SetByte(dta + kDtaDrive, uint8_t((drive + 1) | (sd.root ? 0x80 : 0)));
     const auto pattern = FcbName(namePart.empty() ? "*.*" : Upper(namePart));
     for (size_t i = 0; i < 11; ++i) m_.SetByte(dta + uint16_t(kDtaPattern + i), uint8_t(pattern[i]));
@@ -54,7 +55,7 @@ DosError Searches::FindFirst(FarPtr dta, const std::string& search, uint8_t attr
 
 // A subdirectory begins with "." and "..", stamped with the subdirectory's own date and time as
 // MKDIR makes them; the root with the volume label, when the disk has one.
-std::vector<DirEntry> Searches::Entries(const SearchDir& sd) const {
+std::vector<DirEntry> Searches::ReadEntries(const SearchDir& sd) const {
     std::vector<DirEntry> entries = ListFolder(sd.hostPath);
     if (!sd.root) {
         DirEntry dot{".", kAttrDirectory};
@@ -72,21 +73,34 @@ std::vector<DirEntry> Searches::Entries(const SearchDir& sd) const {
     return entries;
 }
 
+const std::vector<DirEntry>& Searches::Entries(SearchDir& sd) {
+    std::error_code ec;
+    const fs::file_time_type folderTime = fs::last_write_time(sd.hostPath, ec);
+    if (!sd.listed || sd.diskWrites != storage_.DiskWrites() || sd.folderTime != folderTime) {
+        sd.entries = ReadEntries(sd);
+        sd.diskWrites = storage_.DiskWrites();
+        sd.folderTime = folderTime;
+        sd.listed = true;
+    }
+    return sd.entries;
+}
+
 DosError Searches::FindNext(FarPtr dta) {
     const uint16_t dirId = m_.Word(dta + kDtaDir);
     if (dirId >= dirs_.size()) return kErrNoMoreFiles;
-    const SearchDir sd = dirs_[dirId];
-    const devices::DiskMedia* media = fs_.Media(sd.drive);
+    const int drive = dirs_[dirId].drive;
+    const devices::DiskMedia* media = fs_.Media(drive);
     const uint16_t from = m_.Word(dta + kDtaIndex);
     if (from > 0 && from % kEntriesPerSector == 0) {   // the next sector of the directory is read
-        if (const DosError e = storage_.DirectoryAccess(sd.drive, false); e != kErrNone) return e;
-        media = fs_.Media(sd.drive);
+        if (const DosError e = storage_.DirectoryAccess(drive, false); e != kErrNone) return e;
+        media = fs_.Media(drive);
     }
+    SearchDir& sd = dirs_[dirId];   // taken after the access: a critical-error handler may search too
     if (media == nullptr || media->folder != sd.mediaFolder) return kErrNoMoreFiles;   // another disk
     std::array<char, 11> pattern;
     for (size_t i = 0; i < 11; ++i) pattern[i] = char(m_.Byte(dta + uint16_t(kDtaPattern + i)));
     const uint8_t attr = m_.Byte(dta + kDtaAttr);
-    const std::vector<DirEntry> entries = Entries(sd);
+    const std::vector<DirEntry>& entries = Entries(sd);
     for (uint16_t i = from; i < entries.size(); ++i) {
         const DirEntry& e = entries[i];
         const bool dotName = e.name == "." || e.name == "..";

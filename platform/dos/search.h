@@ -21,15 +21,22 @@ public:
     DosError FindNext(machine::FarPtr dta);
 
 private:
-    // A directory that searches refer to by number, with the disk it was read from.
+    // A directory that searches refer to by number, with the disk it was read from. Its entries
+    // are read at find first and kept for the find nexts that follow, until a disk is written
+    // through DOS or the host folder changes; so reading a directory of n entries costs O(n).
     struct SearchDir {
         int drive = 0;
         std::string dosPath;
         std::filesystem::path hostPath;
         std::filesystem::path mediaFolder;
         bool root = false;
+        bool listed = false;
+        uint64_t diskWrites = 0;                  // Storage::DiskWrites() when they were read
+        std::filesystem::file_time_type folderTime;
+        std::vector<DirEntry> entries;
     };
-    std::vector<DirEntry> Entries(const SearchDir& sd) const;
+    const std::vector<DirEntry>& Entries(SearchDir& sd);
+    std::vector<DirEntry> ReadEntries(const SearchDir& sd) const;
 
     machine::Memory& m_;
     FileSystem& fs_;

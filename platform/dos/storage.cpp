@@ -96,6 +96,7 @@ void Storage::AskForPhantomDisk(int drive) {
 }
 
 AccessResult Storage::DiskAccess(int drive, bool write, DiskArea area, uint32_t bytes, DosError& error) {
+    if (write) ++diskWrites_;
     devices::DiskUnit* u = fs_.Unit(drive);
     if (u == nullptr) {
         error = kErrInvalidDrive;

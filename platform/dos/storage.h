@@ -50,6 +50,10 @@ public:
     void SetError(uint16_t code) { lastError_ = DescribeError(code); }
     // Whether a critical error's Abort ended the program; asking clears it.
     bool TakeAbort();
+    // How many writes the disks were asked for: every change to a directory's entries (a file
+    // made, written, stamped, renamed or deleted, a directory made or removed, an attribute set)
+    // asks for one before it is made.
+    uint64_t DiskWrites() const { return diskWrites_; }
 
 private:
     void AskForPhantomDisk(int drive);
@@ -59,6 +63,7 @@ private:
     Console& console_;
     ErrorInfo& lastError_;
     bool abortRequested_ = false;
+    uint64_t diskWrites_ = 0;
 };
 
 }  // namespace dos
