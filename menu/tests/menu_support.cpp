@@ -203,7 +203,11 @@ int CountColour(const Shot& shot, int x1, int y1, int x2, int y2, uint32_t colou
 }
 
 void ExpectPinned(const Shot& shot, const std::string& name) {
-    const fs::path pinned = fs::path(LKS_SOURCE_DIR) / "menu" / "tests" / "screens" / (name + ".png");
+    ExpectPinned(shot, name, fs::path(LKS_SOURCE_DIR) / "menu" / "tests" / "screens");
+}
+
+void ExpectPinned(const Shot& shot, const std::string& name, const fs::path& folder) {
+    const fs::path pinned = folder / (name + ".png");
     if (std::getenv("LKS_PIN_SCREENS") != nullptr) {
         tools::IndexedPicture p{shot.width, shot.height, {}};
         std::vector<uint32_t> palette;

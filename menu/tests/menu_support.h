@@ -71,8 +71,10 @@ std::pair<int, int> FindText(const Shot& shot, gfxkit::BuiltinFont font, uint32_
 // The pixels of a rectangle that have the colour.
 int CountColour(const Shot& shot, int x1, int y1, int x2, int y2, uint32_t colour);
 
-// Holds a shot against the picture pinned under menu/tests/screens (LKS_PIN_SCREENS=1 pins it anew).
+// Holds a shot against the picture pinned under menu/tests/screens, or the folder given
+// (LKS_PIN_SCREENS=1 pins it anew).
 void ExpectPinned(const Shot& shot, const std::string& name);
+void ExpectPinned(const Shot& shot, const std::string& name, const fs::path& folder);
 
 // The issue as a reader runs it: LKSRUN, the built menu and articles, and stand-ins for the programs
 // the menu hands over; screenshots go to a folder of their own.

@@ -1,0 +1,149 @@
+// e2e/road.h: the issue as a reader takes it, end to end: the built issue on a machine of its own
+// with a games disk in A:, the road's script written step by step, and what a run leaves behind:
+// the screens on the way, every program started and the screen it left, the files, the printer's
+// bytes and the tones.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/devices/frame.h"
+#include "e2e/support.h"
+
+namespace road {
+
+namespace fs = std::filesystem;
+
+// The menu's items in the catalogue's order, numbered as the menu numbers them.
+enum class Item : int { Departments = 1, CopyInfo, Help, Fun, NoteWell, Sleevix, Jtpl, Knotwin, Abaxo, Contents, Guide, Editor };
+constexpr int kItems = 12;
+
+// The machine and the executive's settings a road runs with.
+struct Variant {
+    std::string name = "vga";
+    devices::Adapter adapter = devices::Adapter::Vga;
+    lksrun::ExecutiveOptions executive;
+    std::vector<devices::MediaType> floppyDrives = {devices::MediaType::Floppy144M, devices::MediaType::Floppy12M};
+
+    bool Cga() const { return adapter == devices::Adapter::Cga || adapter == devices::Adapter::Mcga; }
+    bool Mouse() const { return !executive.mouseOff; }
+    bool Sound() const { return !executive.soundOff; }
+};
+
+// The variants the road is taken on: the adapters the menu draws on and the executive's options.
+std::vector<Variant> Variants();
+const Variant& VariantNamed(const std::string& name);
+
+// A screen as the road saw it: the text (one line a row, or "graphics mode NNh"), the picture,
+// and whether the mouse pointer showed on it.
+struct Screen {
+    std::string text;
+    std::vector<std::string> rows;
+    devices::Frame picture;
+    bool pointer = false;
+
+    bool Shows(const std::string& utf8) const { return text.find(utf8) != std::string::npos; }
+    // The row (from 1), or empty.
+    std::string Row(int row) const;
+};
+
+// A program that was started, with what its command line held and the screen it left.
+struct Started {
+    std::string path;
+    std::string tail;
+    Screen left;
+};
+
+// The built issue in a folder of its own (drive C:), an empty "blank" disk and a "games" disk in
+// A:, a printer, and the road's own script verbs: "snap NAME" keeps the screen, "clock HH:MM:SS"
+// sets the time of day as TIME would.
+class RoadMachine {
+public:
+    explicit RoadMachine(const Variant& variant);
+
+    const Variant& Of() const { return variant_; }
+    e2e::TestMachine& M() { return m_; }
+    platform::VirtualPc& Pc() { return m_.Pc(); }
+    const fs::path& IssueDir() const { return m_.IssueDir(); }
+    fs::path GamesDisk() const { return disks_.Path() / "games"; }
+    fs::path BlankDisk() const { return disks_.Path() / "blank"; }
+
+    // The issue under LKSRUN with the variant's settings, or the prompt; the exit status.
+    int RunIssue(const std::string& script);
+    int RunPrompt(const std::string& script);
+    const std::string& Message() const { return message_; }
+
+    const Screen& Snap(const std::string& name) const;
+    std::vector<std::string> SnapNames() const;
+    const std::vector<Started>& Programs() const { return started_; }
+    // The screen the n-th run (from 0) of the program (its file name, as "JTPL2.EXE") left.
+    const Screen& LeftBy(const std::string& file, int n = 0) const;
+    std::string Printed();
+    // The tones the speaker sounded, as (hertz rounded, milliseconds) pairs.
+    std::vector<std::pair<int, int>> Tones();
+
+private:
+    int RunJob(const host::Job& job, const std::string& script);
+    void WatchPrograms();
+    Screen Now();
+
+    Variant variant_;
+    e2e::TempDir disks_;
+    e2e::TestMachine m_;
+    std::map<std::string, Screen> snaps_;
+    std::vector<Started> started_;
+    std::string message_;
+};
+
+// The road's script, written as a reader goes: it keeps the menu's selection and which ad page
+// the menu shows when it comes back, so that every step starts where the last one left the menu.
+class RoadScript {
+public:
+    RoadScript(const Variant& variant, const RoadMachine& machine);
+
+    RoadScript& Add(const std::string& lines);
+    // A key, then time for the program to take it and draw.
+    RoadScript& Key(const std::string& chord, const std::string& settle = "1s");
+    RoadScript& Snap(const std::string& name);
+    // Moves the menu's mark to the item with Down.
+    RoadScript& Choose(Item item);
+    // Enter on a program's item: the menu hands it over and the executive starts it.
+    RoadScript& Start(Item item, const std::string& settle = "3s");
+    // The program has ended and the menu is back: the ad page, when one is due, is taken as the
+    // road takes it (the first read and its order form printed, the second put away); then the
+    // menu is kept as "back-FROM".
+    RoadScript& BackAtMenu(const std::string& from);
+
+    const std::string& Text() const { return text_; }
+    const Variant& Of() const { return variant_; }
+    const RoadMachine& Machine() const { return machine_; }
+    int Selection() const { return selection_; }
+
+private:
+    const Variant& variant_;
+    const RoadMachine& machine_;
+    std::string text_;
+    int selection_ = int(Item::NoteWell);
+    int adsShown_ = 0;
+};
+
+// The steps of the road, in the order a reader of the magazine takes them.
+void OpenTheIssue(RoadScript& r);
+void ReadAndPrintAnArticle(RoadScript& r);
+void PrintAJacket(RoadScript& r);
+void AppendAndFindARecord(RoadScript& r);
+void PlayAGame(RoadScript& r);
+void ReadTheCalculatorsHelp(RoadScript& r);
+void WatchTheCartoon(RoadScript& r);
+void CopyTheIssueToABlankDisk(RoadScript& r);
+void Quit(RoadScript& r);
+// The whole road.
+std::string TypicalRoad(const Variant& variant, const RoadMachine& machine);
+
+// What the road appends to the database, and the name it enters for its top score.
+constexpr const char* kRecord = "Harrow Jacket Stock, 50 sleeves, blue";
+constexpr const char* kPlayer = "READER";
+
+}  // namespace road

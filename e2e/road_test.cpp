@@ -1,0 +1,252 @@
+// The typical road, as a reader of the magazine takes it with the built issue and its programs,
+// headless: from the welcome page through an ad, an article, a jacket, a record, a game, the
+// calculator's help and the cartoon to a copy of the whole issue on a blank disk, and out. The
+// same road on each adapter the menu draws on and with the executive's options.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+#include "e2e/road.h"
+#include "host/capture.h"
+#include "menu/tests/menu_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using gfxkit::BuiltinFont;
+using road::RoadMachine;
+using road::Screen;
+using road::Variant;
+
+std::string Bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::map<std::string, std::string> Files(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.is_regular_file()) files[e.path().filename().string()] = Bytes(e.path());
+    return files;
+}
+
+menutest::Shot ShotOf(const Screen& s) { return {s.picture.width, s.picture.height, s.picture.pixels}; }
+
+// A headline of the menu's panel in the euro font, in the colour it has on the variant's screen.
+bool Headline(const Variant& v, const Screen& s, const std::string& text, int x = 284, int egaColour = 14) {
+    return menutest::TextAt(ShotOf(s), BuiltinFont::Euro3, x, 32, menutest::Colour(v.Cga() ? 0 : egaColour), text);
+}
+
+std::vector<uint32_t> Colours(const Screen& s) {
+    std::vector<uint32_t> inks = s.picture.pixels;
+    std::sort(inks.begin(), inks.end());
+    inks.erase(std::unique(inks.begin(), inks.end()), inks.end());
+    return inks;
+}
+
+size_t Inks(const Screen& s) { return Colours(s).size(); }
+
+// Text anywhere on a graphics screen, in one of the colours the screen shows.
+bool Says(const Screen& s, BuiltinFont font, const std::string& text) {
+    const menutest::Shot shot = ShotOf(s);
+    for (const uint32_t ink : Colours(s))
+        if (menutest::FindText(shot, font, ink, text).first != -1) return true;
+    return false;
+}
+
+// An article as the browser splits it: CR LF lines of at most 62 characters.
+std::vector<std::string> ArticleLines(const fs::path& p) {
+    std::vector<std::string> lines;
+    const std::string text = Bytes(p);
+    for (size_t at = 0; at < text.size() && text[at] != 0x1A;) {
+        const size_t end = std::min(text.find("\r\n", at), text.size());
+        lines.push_back(text.substr(at, std::min<size_t>(end - at, 62)));
+        at = end + 2;
+    }
+    while (lines.size() < 16) lines.emplace_back();
+    return lines;
+}
+
+// What the browser sends for lines first to last: seven blanks before each line, a form feed after
+// every 60 lines and one at the end.
+std::string BrowserPrintout(const std::vector<std::string>& lines, size_t first, size_t last) {
+    std::string out;
+    int page = 1;
+    for (size_t i = first; i <= last; ++i) {
+        out += std::string(7, ' ') + lines[i - 1] + "\r\n";
+        if (++page > 60) out += '\f', page = 1;
+    }
+    return out + '\f';
+}
+
+// The files of every program the copy catalogue names that the issue holds.
+std::vector<std::string> CopiedFiles(const fs::path& issue) {
+    tools::menublock::Content c = tools::menublock::ReadContent(menutest::ContentDir());
+    std::vector<std::string> warnings;
+    tools::menublock::SizeCopyRows(c, issue, 0, warnings);
+    std::vector<std::string> names;
+    for (const auto& row : c.copy) {
+        names.push_back(row.main.name);
+        for (const auto& f : row.files) names.push_back(f.name);
+    }
+    return names;
+}
+
+// A row of KNOTWIN.SCO: the name padded to ten, a separator, eight digits.
+std::string ScoreRow(const std::string& name, uint32_t score) {
+    std::string r = name;
+    r.resize(10, ' ');
+    r += ' ';
+    for (uint32_t d = 10000000; d > 0; d /= 10) r += char(score / d % 10);
+    return r;
+}
+
+bool Has(const std::vector<std::pair<int, int>>& tones, int hertz, int ms) {
+    return std::find(tones.begin(), tones.end(), std::pair{hertz, ms}) != tones.end();
+}
+
+void Keep(const RoadMachine& m, const std::string& variant) {
+    const char* keep = std::getenv("LKS_KEEP_SHOTS");
+    if (keep == nullptr) return;
+    std::string error;
+    for (const std::string& name : m.SnapNames()) {
+        host::WritePng(m.Snap(name).picture, std::string(keep) + "/" + variant + "-" + name + ".png", error);
+    }
+}
+
+// One road on one variant: the issue folder before, the run, and what every variant must show.
+class Road {
+public:
+    explicit Road(const std::string& variant) : v(road::VariantNamed(variant)), m(v), before(Files(m.IssueDir())) {
+        games = Files(m.GamesDisk());
+        status = m.RunIssue(road::TypicalRoad(v, m));
+        Keep(m, v.name);
+    }
+
+    void ExpectEveryStep();
+
+    const Variant& v;
+    RoadMachine m;
+    std::map<std::string, std::string> before, games;
+    int status = 0;
+};
+
+void Road::ExpectEveryStep() {
+    ASSERT_EQ(status, 0) << m.Message();
+    EXPECT_EQ(m.Message(), "");
+
+    // Every program the menu handed over was started with /LKSI, the calculator by its help.
+    std::vector<std::string> started;
+    for (const road::Started& s : m.Programs()) started.push_back(s.path + " [" + s.tail + "]");
+    const std::string menu = "C:\\LKSMENU.EXE []";
+    const std::vector<std::string> road = {menu, "C:\\SLEEVIX2.EXE [ /LKSI]", menu, "C:\\JTPL2.EXE [ /LKSI]", menu,
+                                           "C:\\KNOTWIN.EXE [ /LKSI]", menu, "C:\\ABAXHELP.EXE [ /LKSI]",
+                                           "C:\\abaxo.exe [/n]", menu, "C:\\JESTVIEW.EXE [ /LKSI]", menu};
+    EXPECT_EQ(started, road);
+
+    // The menu: the welcome page, each item's page, and after every program its item again.
+    EXPECT_TRUE(Headline(v, m.Snap("welcome"), "Welcome to Larkspire!", 312, 15));
+    EXPECT_TRUE(Headline(v, m.Snap("menu"), "NoteWell"));
+    EXPECT_TRUE(Headline(v, m.Snap("contents-page"), "Contents"));
+    EXPECT_TRUE(Headline(v, m.Snap("article-closed"), "Contents")) << "back from the browser on its item";
+    EXPECT_TRUE(Headline(v, m.Snap("ad-1"), "Subscribe to Larkspire"));
+    EXPECT_TRUE(Headline(v, m.Snap("ad-2"), "Harrow Jacket Stock"));
+    for (const auto& [snap, page] : std::vector<std::pair<const char*, const char*>>{
+             {"back-jacket", "Sleevix 2"}, {"back-db", "JTPL 2"}, {"back-game", "KnotWin"}, {"back-help", "Abaxo"},
+             {"fun-again", "Just for Fun"}, {"copy-left", "Copy & Information"}})
+        EXPECT_TRUE(Headline(v, m.Snap(snap), page)) << snap << ": the item chosen before its program";
+    EXPECT_EQ(m.Snap("menu").pointer, v.Mouse()) << "the menu shows the pointer when the executive allows the mouse";
+    EXPECT_EQ(Inks(m.Snap("copied")) == 2, v.Cga()) << "two colours in CGA, sixteen on an EGA or VGA";
+    EXPECT_TRUE(Says(m.Snap("article"), BuiltinFont::System8x8, "TABLE OF CONTENTS"));
+    EXPECT_TRUE(Says(m.Snap("print-what"), BuiltinFont::TextBox, "Print What?"));
+    EXPECT_TRUE(Says(m.Snap("copied"), BuiltinFont::TextBox, "Copied All Files"));
+    EXPECT_TRUE(Says(m.Snap("quit"), BuiltinFont::TextBox, "Do you wish to quit (Y/N)?"));
+
+    // The text-mode programs, read back from the screen.
+    EXPECT_NE(m.Snap("jacket-list").Row(3).find("DISK LABEL: GAMES"), std::string::npos) << m.Snap("jacket-list").text;
+    EXPECT_NE(m.Snap("jacket-list").Row(5).find("CHESS   .DOC   CHESS   .EXE   README  .TXT   TETRA   .EXE   TETRA   .SCO"),
+              std::string::npos);
+    EXPECT_TRUE(m.Snap("jacket-options").Shows("VOL LABEL : GAMES"));
+    EXPECT_TRUE(m.LeftBy("SLEEVIX2.EXE").Shows("Returning to Menu")) << m.LeftBy("SLEEVIX2.EXE").text;
+    EXPECT_TRUE(m.Snap("db-appended").Shows(road::kRecord));
+    EXPECT_TRUE(m.Snap("db-appended").Shows("Writing to file...Done."));
+    EXPECT_TRUE(m.Snap("db-found").Shows(std::string("21:\u00a0") + road::kRecord)) << m.Snap("db-found").text;
+    EXPECT_NE(m.Snap("help-intro").Row(4).find("Welcome to Abaxo"), std::string::npos) << m.Snap("help-intro").text;
+    EXPECT_NE(m.Snap("help-guide").Row(3).find("About Abaxo"), std::string::npos);
+    EXPECT_NE(m.Snap("calculator-42").Row(8).find("42.0000"), std::string::npos) << m.Snap("calculator-42").text;
+
+    // Files: the record and the top score kept, the rest of the issue as it was, and the copy
+    // on the blank disk the same as the issue's.
+    std::map<std::string, std::string> after = Files(m.IssueDir());
+    EXPECT_EQ(after["JTPL.DAT"], before["JTPL.DAT"] + road::kRecord + "\r\n");
+    std::string table = ScoreRow(road::kPlayer, 750);
+    for (int i = 1; i < 10; ++i) table += ScoreRow("", 0);
+    EXPECT_EQ(after["KNOTWIN.SCO"], table);
+    after.erase("KNOTWIN.SCO");
+    after["JTPL.DAT"] = before["JTPL.DAT"];
+    EXPECT_EQ(after, before) << "nothing else in the issue folder changed";
+    EXPECT_EQ(Files(m.GamesDisk()), games);
+    const auto copy = Files(m.BlankDisk());
+    const std::vector<std::string> names = CopiedFiles(m.IssueDir());
+    EXPECT_EQ(copy.size(), names.size());
+    for (const std::string& name : names) {
+        ASSERT_EQ(copy.count(name), 1u) << name;
+        EXPECT_EQ(copy.at(name), name == "JTPL.DAT" ? Files(m.IssueDir())["JTPL.DAT"] : before[name]) << name;
+    }
+
+    // The printer: the article, the jacket, then the ad's order form (its lines 14 to 39).
+    const std::string printed = m.Printed();
+    const std::vector<std::string> contents = ArticleLines(m.IssueDir() / "CONTENTS.TXT");
+    const std::string article = BrowserPrintout(contents, 1, contents.size());
+    const std::string form = BrowserPrintout(ArticleLines(m.IssueDir() / "ORDERS.TXT"), 14, 39);
+    ASSERT_GT(printed.size(), article.size() + form.size());
+    EXPECT_EQ(printed.substr(0, article.size()), article);
+    EXPECT_EQ(printed.substr(printed.size() - form.size()), form);
+    const std::string jacket = printed.substr(article.size(), printed.size() - article.size() - form.size());
+    EXPECT_EQ(std::count(jacket.begin(), jacket.end(), '\n'), 28) << jacket;
+    EXPECT_EQ(jacket.substr(0, 82), std::string(39, '-') + "|" + std::string(36, '-') + "|CUT\r\n");
+    EXPECT_NE(jacket.find("VOL LABEL : GAMES"), std::string::npos);
+    for (const char* name : {"CHESS   .DOC", "CHESS   .EXE", "README  .TXT", "TETRA   .EXE", "TETRA   .SCO"})
+        EXPECT_NE(jacket.find("| |   " + std::string(name) + "  ||"), std::string::npos) << name;
+    EXPECT_EQ(jacket.substr(jacket.size() - 3), "\f\r\n");
+
+    // The tones: the jacket printer's two-tone greeting, the database's quit beep and, with the
+    // sound on, the game's capture.
+    const auto tones = m.Tones();
+    EXPECT_TRUE(Has(tones, 881, 60) && Has(tones, 440, 60));
+    EXPECT_TRUE(Has(tones, 440, 50) && Has(tones, 881, 50));
+    EXPECT_EQ(Has(tones, 500, 50), v.Sound()) << "the game keeps the executive's sound setting";
+}
+
+TEST(Road, TheTypicalRoad) {
+    Road r("vga");
+    r.ExpectEveryStep();
+    // On the VGA: the marks of the items the road came back to, and pictures pinned.
+    const auto label = [&](const char* snap, int x, int y, const char* text) {
+        return menutest::TextAt(ShotOf(r.m.Snap(snap)), BuiltinFont::IconTwo, x, y, menutest::Colour(4), text);
+    };
+    EXPECT_TRUE(label("back-jacket", 204, 38, "SLEEVIX 2"));
+    EXPECT_TRUE(label("back-db", 78, 72, "JTPL 2"));
+    EXPECT_TRUE(label("back-game", 204, 72, "KNOTWIN"));
+    EXPECT_TRUE(label("back-help", 78, 106, "ABAXO HELP"));
+    EXPECT_TRUE(menutest::TextAt(ShotOf(r.m.Snap("fun-again")), BuiltinFont::TextBox, 372, 58, menutest::Colour(14), "The Cartoon"))
+        << "the list reopened at the cartoon";
+    const fs::path pins = fs::path(LKS_SOURCE_DIR) / "e2e" / "screens";
+    for (const char* snap : {"game-table", "cartoon", "copied"}) menutest::ExpectPinned(ShotOf(r.m.Snap(snap)), snap, pins);
+    menutest::ExpectPinned(ShotOf(r.m.LeftBy("KNOTWIN.EXE")), "knotwin-returning", pins);
+}
+
+class RoadVariant : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RoadVariant, TheSameRoad) {
+    Road r(GetParam());
+    r.ExpectEveryStep();
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, RoadVariant, ::testing::Values("ega", "cga", "nosound", "nomouse", "onefloppy"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
