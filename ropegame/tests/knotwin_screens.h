@@ -1,5 +1,6 @@
 // ropegame/tests/knotwin_screens.h: what the whole-game tests read back from KNOTWIN's runs:
-// files as bytes, and screenshots with the texts, colours and lit pixels on them.
+// files as bytes, and screenshots with the texts, colours and lit pixels on them; and the end of a
+// game with its name entry.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +60,12 @@ struct Shot {
             }
         return true;
     }
+    std::vector<uint32_t> Region(int left, int top, int right, int bottom) const {
+        std::vector<uint32_t> r;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) r.push_back(At(x, y));
+        return r;
+    }
     int Count(int left, int top, int right, int bottom, uint32_t colour) const {
         int n = 0;
         for (int y = top; y <= bottom; ++y)
@@ -66,5 +73,21 @@ struct Shot {
         return n;
     }
 };
+
+// A line of the top-score table as its pop-up writes it at row i: the name, the separator, the
+// score without its leading zeros.
+inline bool ShowsTableLine(const Shot& s, int i, const std::string& name, const std::string& score) {
+    std::string line = name;
+    line.resize(11, ' ');
+    line += std::string(8 - score.size(), ' ') + score;
+    return s.ShowsText(84, 64 + 9 * i, line, kYellow);
+}
+
+// During play: Esc and Y end the game; past the game-over banner, the name typed, and the table
+// until Space, taken as a screenshot.
+inline std::string EndTheGameAs(const std::string& name, const std::filesystem::path& table) {
+    return "key esc\nidle\ntype y\nidle\nkey space\nidle\ntype " + name + "\nkey enter\nidle\nscreenshot " +
+           table.string() + "\nkey space\n";
+}
 
 }  // namespace knotwintest

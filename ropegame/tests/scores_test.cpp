@@ -12,8 +12,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using knotwintest::Bytes;
+using knotwintest::EndTheGameAs;
 using knotwintest::ReadFile;
 using knotwintest::Shot;
+using knotwintest::ShowsTableLine;
 
 // Novice at speed 12, sound on.
 const std::string kConfig = Bytes({0, 12, 1, 3, 0, 0, 0, 0, 0, 0});
@@ -31,13 +33,8 @@ platform::PcConfig AtTheCornerBlocksTime() {
 // loop around the block: 750 points.
 const std::string kBoxInTheCornerBlock =
     "idle\nkey space\nidle\nkey space\n"
-    "key right\nwait 3500ms\n"
+    "key right\nwait 3400ms\n"
     "key down\nwait 350ms\nkey left\nwait 500ms\nkey up\nwait 600ms\n";
-// Esc and Y end the game; past the game-over banner, the name, and the table until Space.
-std::string EndTheGameAs(const std::string& name, const fs::path& table) {
-    return "key esc\nidle\ntype y\nidle\nkey space\nidle\ntype " + name + "\nkey enter\nidle\nscreenshot " +
-           table.string() + "\nkey space\n";
-}
 // From the title screen: F6, its table, Space; then Esc and Y.
 std::string ShowTheTableAndLeave(const fs::path& table) {
     return "idle\nkey f6\nidle\nscreenshot " + table.string() + "\nkey space\nidle\nkey esc\nidle\ntype y\n";
@@ -63,15 +60,6 @@ std::string Blank(int rows) {
     std::string t;
     for (int i = 0; i < rows; ++i) t += Row("", 0);
     return t;
-}
-
-// A line of the table as the pop-up writes it at row i: name, separator, score without its
-// leading zeros.
-bool ShowsTableLine(const Shot& s, int i, const std::string& name, const std::string& score) {
-    std::string line = name;
-    line.resize(11, ' ');
-    line += std::string(8 - score.size(), ' ') + score;
-    return s.ShowsText(84, 64 + 9 * i, line, knotwintest::kYellow);
 }
 
 bool ShowsSaveError(const Shot& s) {
