@@ -203,6 +203,18 @@ void ReadAndPrintAnArticle(RoadScript& r) {
     r.Key("f5", "2s").Key("esc").Snap("article-closed");
 }
 
+void WriteSaveAndPrintAMemo(RoadScript& r) {
+    r.Start(Item::NoteWell).Snap("memo-notice").Key("g", "500ms").Snap("memo-templates");
+    r.Key("down", "300ms").Key("down", "300ms").Key("enter", "500ms");
+    for (const char* field : {kMemoTo, kMemoFrom, "", kMemoSubject, kMemoBody}) {
+        r.Add(*field != 0 ? std::string("type ") + field : std::string("key ctrl+d")).Key("tab", "300ms");
+    }
+    r.Snap("memo-filled").Key("f3", "500ms").Snap("memo-save").Add(std::string("type ") + kMemoFile + "\\n\nwait 1s");
+    r.Snap("memo-saved").Key("f5", "500ms").Snap("memo-print").Key("enter", "500ms").Snap("memo-ready").Key("enter", "2s");
+    r.Key("esc", "500ms").Snap("memo-quit").Key("y", "2s");
+    r.BackAtMenu("memo");
+}
+
 void PrintAJacket(RoadScript& r) {
     r.Start(Item::Sleevix).Snap("jacket-credits").Key("space").Key("enter").Key("up", "500ms").Key("ctrl+end", "100ms");
     r.Add("type A:\\\\").Key("f10", "2s").Snap("jacket-list").Key("right").Key("enter").Snap("jacket-options");
@@ -263,6 +275,7 @@ std::string TypicalRoad(const Variant& variant, const RoadMachine& machine) {
     RoadScript r(variant, machine);
     OpenTheIssue(r);
     ReadAndPrintAnArticle(r);
+    WriteSaveAndPrintAMemo(r);
     PrintAJacket(r);
     AppendAndFindARecord(r);
     PlayAGame(r);

@@ -132,6 +132,7 @@ private:
 // The steps of the road, in the order a reader of the magazine takes them.
 void OpenTheIssue(RoadScript& r);
 void ReadAndPrintAnArticle(RoadScript& r);
+void WriteSaveAndPrintAMemo(RoadScript& r);
 void PrintAJacket(RoadScript& r);
 void AppendAndFindARecord(RoadScript& r);
 void PlayAGame(RoadScript& r);
@@ -142,7 +143,13 @@ void Quit(RoadScript& r);
 // The whole road.
 std::string TypicalRoad(const Variant& variant, const RoadMachine& machine);
 
-// What the road appends to the database, and the name it enters for its top score.
+// What the road writes into its memo, the memo's file, the record it appends to the database, and
+// the name it enters for its top score.
+constexpr const char* kMemoTo = "Every reader";
+constexpr const char* kMemoFrom = "The editors";
+constexpr const char* kMemoSubject = "Jacket stock";
+constexpr const char* kMemoBody = "Order the blue sleeves today.";
+constexpr const char* kMemoFile = "ORDER";
 constexpr const char* kRecord = "Harrow Jacket Stock, 50 sleeves, blue";
 constexpr const char* kPlayer = "READER";
 

@@ -114,6 +114,7 @@ void Keep(const RoadMachine& m, const std::string& variant) {
     std::string error;
     for (const std::string& name : m.SnapNames()) {
         host::WritePng(m.Snap(name).picture, std::string(keep) + "/" + variant + "-" + name + ".png", error);
+        std::ofstream(std::string(keep) + "/" + variant + "-" + name + ".txt") << m.Snap(name).text;
     }
 }
 
@@ -142,7 +143,7 @@ void Road::ExpectEveryStep() {
     std::vector<std::string> started;
     for (const road::Started& s : m.Programs()) started.push_back(s.path + " [" + s.tail + "]");
     const std::string menu = "C:\\LKSMENU.EXE []";
-    const std::vector<std::string> road = {menu, "C:\\SLEEVIX2.EXE [ /LKSI]", menu, "C:\\JTPL2.EXE [ /LKSI]", menu,
+    const std::vector<std::string> road = {menu, "C:\\NOTEWELL.EXE [ /LKSI]", menu, "C:\\SLEEVIX2.EXE [ /LKSI]", menu, "C:\\JTPL2.EXE [ /LKSI]", menu,
                                            "C:\\KNOTWIN.EXE [ /LKSI]", menu, "C:\\ABAXHELP.EXE [ /LKSI]",
                                            "C:\\abaxo.exe [/n]", menu, "C:\\JESTVIEW.EXE [ /LKSI]", menu};
     EXPECT_EQ(started, road);
@@ -155,7 +156,7 @@ void Road::ExpectEveryStep() {
     EXPECT_TRUE(Headline(v, m.Snap("ad-1"), "Subscribe to Larkspire"));
     EXPECT_TRUE(Headline(v, m.Snap("ad-2"), "Harrow Jacket Stock"));
     for (const auto& [snap, page] : std::vector<std::pair<const char*, const char*>>{
-             {"back-jacket", "Sleevix 2"}, {"back-db", "JTPL 2"}, {"back-game", "KnotWin"}, {"back-help", "Abaxo"},
+             {"back-memo", "NoteWell"}, {"back-jacket", "Sleevix 2"}, {"back-db", "JTPL 2"}, {"back-game", "KnotWin"}, {"back-help", "Abaxo"},
              {"fun-again", "Just for Fun"}, {"copy-left", "Copy & Information"}})
         EXPECT_TRUE(Headline(v, m.Snap(snap), page)) << snap << ": the item chosen before its program";
     EXPECT_EQ(m.Snap("menu").pointer, v.Mouse()) << "the menu shows the pointer when the executive allows the mouse";
@@ -166,6 +167,12 @@ void Road::ExpectEveryStep() {
     EXPECT_TRUE(Says(m.Snap("quit"), BuiltinFont::TextBox, "Do you wish to quit (Y/N)?"));
 
     // The text-mode programs, read back from the screen.
+    EXPECT_TRUE(m.Snap("memo-templates").Shows("MEMO          Interoffice Memo")) << m.Snap("memo-templates").text;
+    EXPECT_EQ(m.Snap("memo-templates").pointer, v.Mouse()) << "the memo editor keeps the executive's mouse setting";
+    EXPECT_TRUE(m.Snap("memo-filled").Shows(std::string("SUBJECT:  ") + road::kMemoSubject)) << m.Snap("memo-filled").text;
+    EXPECT_TRUE(m.Snap("memo-saved").Shows("ORDER.MMO:  Interoffice Memo")) << m.Snap("memo-saved").text;
+    EXPECT_TRUE(m.Snap("memo-ready").Shows("Get printer ready.")) << m.Snap("memo-ready").text;
+    EXPECT_TRUE(m.LeftBy("NOTEWELL.EXE").Shows("Returning to menu.")) << m.LeftBy("NOTEWELL.EXE").text;
     EXPECT_NE(m.Snap("jacket-list").Row(3).find("DISK LABEL: GAMES"), std::string::npos) << m.Snap("jacket-list").text;
     EXPECT_NE(m.Snap("jacket-list").Row(5).find("CHESS   .DOC   CHESS   .EXE   README  .TXT   TETRA   .EXE   TETRA   .SCO"),
               std::string::npos);
@@ -185,7 +192,12 @@ void Road::ExpectEveryStep() {
     std::string table = ScoreRow(road::kPlayer, 750);
     for (int i = 1; i < 10; ++i) table += ScoreRow("", 0);
     EXPECT_EQ(after["KNOTWIN.SCO"], table);
+    const std::string memo = after["ORDER.MMO"];
+    EXPECT_EQ(memo.substr(0, 21), "LKSInteroffice Memo\r\n") << memo;
+    for (const char* text : {road::kMemoTo, road::kMemoFrom, road::kMemoSubject, road::kMemoBody, "Friday, May 7, 1993"})
+        EXPECT_NE(memo.find(std::string("\r\n") + text + "\r\n"), std::string::npos) << text;
     after.erase("KNOTWIN.SCO");
+    after.erase("ORDER.MMO");
     after["JTPL.DAT"] = before["JTPL.DAT"];
     EXPECT_EQ(after, before) << "nothing else in the issue folder changed";
     EXPECT_EQ(Files(m.GamesDisk()), games);
@@ -197,15 +209,20 @@ void Road::ExpectEveryStep() {
         EXPECT_EQ(copy.at(name), name == "JTPL.DAT" ? Files(m.IssueDir())["JTPL.DAT"] : before[name]) << name;
     }
 
-    // The printer: the article, the jacket, then the ad's order form (its lines 14 to 39).
+    // The printer: the article, the memo, the ad's order form (its lines 14 to 39), the jacket.
     const std::string printed = m.Printed();
     const std::vector<std::string> contents = ArticleLines(m.IssueDir() / "CONTENTS.TXT");
     const std::string article = BrowserPrintout(contents, 1, contents.size());
     const std::string form = BrowserPrintout(ArticleLines(m.IssueDir() / "ORDERS.TXT"), 14, 39);
-    ASSERT_GT(printed.size(), article.size() + form.size());
     EXPECT_EQ(printed.substr(0, article.size()), article);
-    EXPECT_EQ(printed.substr(printed.size() - form.size()), form);
-    const std::string jacket = printed.substr(article.size(), printed.size() - article.size() - form.size());
+    const size_t formAt = printed.find(form, article.size());
+    ASSERT_NE(formAt, std::string::npos) << printed;
+    const std::string memoPage = printed.substr(article.size(), formAt - article.size());
+    for (const std::string text : {std::string("TO:       ") + road::kMemoTo, std::string("SUBJECT:  ") + road::kMemoSubject,
+                                   std::string(road::kMemoBody)})
+        EXPECT_NE(memoPage.find(std::string(10, ' ') + text + "\r\n"), std::string::npos) << text << "\n" << memoPage;
+    EXPECT_EQ(memoPage.back(), '\f');
+    const std::string jacket = printed.substr(formAt + form.size());
     EXPECT_EQ(std::count(jacket.begin(), jacket.end(), '\n'), 28) << jacket;
     EXPECT_EQ(jacket.substr(0, 82), std::string(39, '-') + "|" + std::string(36, '-') + "|CUT\r\n");
     EXPECT_NE(jacket.find("VOL LABEL : GAMES"), std::string::npos);
