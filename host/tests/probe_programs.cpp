@@ -181,6 +181,21 @@ int BeeperMain(Machine& pc) {
     return 0;
 }
 
+// Text mode 3 on blue, "BLINK" in blinking yellow on row 5, the BIOS cursor on a blank at row 10,
+// column 20; waits for a key.
+int BlinkPadMain(Machine& pc) {
+    SetMode(pc, 0x03);
+    for (int row = 0; row < 25; ++row) Put(pc, row, 0, std::string(80, ' '), 0x1F);
+    Put(pc, 5, 10, "BLINK", 0x9E);
+    Regs r;
+    r.SetAH(0x02);
+    r.bx = 0;
+    r.dx = 0x0A14;
+    pc.Intr(0x10, r);
+    ReadKey(pc);
+    return 0;
+}
+
 int IdlerMain(Machine& pc) {
     for (;;) {
         Regs r;
@@ -201,6 +216,7 @@ machine::ProgramTable ProbePrograms() {
     t.Add({"IDLER", IdlerMain});
     t.Add({"MOUSEPAD", MousePadMain});
     t.Add({"BEEPER", BeeperMain});
+    t.Add({"BLINKPAD", BlinkPadMain});
     return t;
 }
 

@@ -14,6 +14,7 @@ namespace probe {
 // until a key comes.
 // BEEPER: after a quarter of a second, 300 ms of 1000 Hz from the speaker, half a second of
 // silence, 300 ms of 500 Hz, then silence until a key comes.
+// BLINKPAD: a text screen with blinking characters and the cursor on a blank; a key ends it.
 machine::ProgramTable ProbePrograms();
 
 }  // namespace probe

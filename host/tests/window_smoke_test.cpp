@@ -298,6 +298,39 @@ TEST_F(WindowSmoke, GraphicsModeProgramShowsWhatTheHeadlessRunShowsAtAnySize) {
     EXPECT_EQ(WindowExit(), 0) << "Ctrl+F12+Q ends the run: " << ReadFile(scratch_ / "window.out");
 }
 
+// The four pictures of the blink cycles: the headless screenshot shows the cursor and the blinking
+// characters lit; in their other halves their cells show only the background.
+TEST_F(WindowSmoke, TheCursorAndTheBlinkingCharactersBlinkAsTheHeadlessPictureHasThem) {
+    OpenWindow("BLINKPAD", scratch_ / "issue");
+    const devices::Frame lit = HeadlessScreenshot("BLINKPAD", "");
+    ASSERT_EQ(lit.width, 720);
+    const uint32_t blue = lit.At(0, 0);
+    const auto unlit = [&](devices::Frame f, int col, int row, int cells) {
+        for (int y = row * 16; y < row * 16 + 16; ++y)
+            for (int x = col * 9; x < (col + cells) * 9; ++x) f.pixels[size_t(y) * 720 + size_t(x)] = blue;
+        return f;
+    };
+    const devices::Frame noCursor = unlit(lit, 20, 10, 1);
+    const std::vector<devices::Frame> phases = {lit, noCursor, unlit(lit, 10, 5, 5), unlit(noCursor, 10, 5, 5)};
+    std::vector<int> seen(phases.size(), 0);
+    bool drawn = false;   // the program has put its screen up
+    for (auto deadline = Clock::now() + kPatience;
+         Clock::now() < deadline && std::count(seen.begin(), seen.end(), 0) > 0;) {
+        const devices::Frame shown = WindowPixels();
+        int match = -1;
+        for (size_t i = 0; i < phases.size() && match < 0; ++i)
+            if (Compare(shown, phases[i]).count == 0) match = int(i);
+        if (match < 0 && !drawn) continue;
+        ASSERT_GE(match, 0) << "every picture the window shows is one of the four";
+        drawn = true;
+        ++seen[size_t(match)];
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 0), 0) << "and each of them comes: " << seen[0] << " " << seen[1]
+                                                          << " " << seen[2] << " " << seen[3];
+    Keys({"Escape"});
+    EXPECT_EQ(WindowExit(), 0);
+}
+
 TEST_F(WindowSmoke, TheHostKeyPassesTheGivenDisksThroughDriveA) {
     const fs::path one = scratch_ / "one", two = scratch_ / "two";
     fs::create_directories(one);
