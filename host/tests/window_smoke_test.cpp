@@ -517,7 +517,7 @@ class SoundTap {
 public:
     explicit SoundTap(const fs::path& pipe) {
         ::mkfifo(pipe.c_str(), 0600);
-        fd_ = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);   // a writer too: reads never meet the end
+        fd_ = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);   // a writer too: reads never meet the end
         reader_ = std::thread([this] { Read(); });
     }
     ~SoundTap() {
