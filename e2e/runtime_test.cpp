@@ -177,7 +177,9 @@ TEST_F(Runtime, FailuresGiveTheirResultCodesAndTheCheckEndsTheProgram) {
                 EXPECT_EQ(machine->Output(), "result " + std::to_string(c.code) + "\r\n");
             }
             // Nothing was created on a disk that refused it.
-            if (c.code == 150 || c.code == 152) EXPECT_FALSE(fs::exists(disk.Path() / "OUT.TXT"));
+            if (c.code == 150 || c.code == 152) {
+                EXPECT_FALSE(fs::exists(disk.Path() / "OUT.TXT"));
+            }
         }
     }
 }
