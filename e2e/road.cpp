@@ -10,6 +10,7 @@
 #include "host/capture.h"
 #include "platform/bios/bios.h"
 #include "platform/dos/host_folder.h"
+#include "tools/menu_content.h"
 
 namespace road {
 
@@ -18,8 +19,8 @@ namespace {
 using devices::Adapter;
 using devices::MediaType;
 
-// The games disk the road prints a jacket for: a few files, dated 2 April 1993, labelled GAMES.
-platform::PcConfig WithGamesDisk(const Variant& v, const fs::path& dir) {
+// The games disk the road prints a jacket for: a few files, dated 2 April 1993.
+void LayOutGamesDisk(const fs::path& dir) {
     const std::vector<std::pair<const char*, std::string>> files = {
         {"CHESS.EXE", std::string(2048, 'c')}, {"CHESS.DOC", "How to play.\r\n"}, {"TETRA.EXE", std::string(4096, 't')},
         {"TETRA.SCO", std::string(40, '\0')},  {"README.TXT", "Games for a rainy day.\r\n"},
@@ -29,10 +30,39 @@ platform::PcConfig WithGamesDisk(const Variant& v, const fs::path& dir) {
         std::ofstream(dir / name, std::ios::binary) << bytes;
         dos::SetHostTime(dir / name, uint16_t((13 << 9) | (4 << 5) | 2), uint16_t(14 << 11));
     }
+}
+
+// The copy catalogue's rows of the built issue: each file with the disk it ships on.
+std::vector<std::pair<std::string, int>> DiskOfEachFile() {
+    tools::menublock::Content c = tools::menublock::ReadContent(fs::path(LKS_ROAD_SOURCE_DIR) / "content" / "menu");
+    std::vector<std::string> warnings;
+    tools::menublock::SizeCopyRows(c, LKS_ROAD_ISSUE_DIR, 0, warnings);
+    std::vector<std::pair<std::string, int>> files;
+    for (const auto& row : c.copy) {
+        files.emplace_back(row.main.name, row.disk);
+        for (const auto& f : row.files) files.emplace_back(f.name, row.disk);
+    }
+    return files;
+}
+
+// The issue on its two disks, as the magazine shipped it, or a games disk in A:.
+platform::PcConfig Floppies(const Variant& v, const fs::path& disks) {
     platform::PcConfig config;
     config.adapter = v.adapter;
     config.storage.floppyDrives = v.floppyDrives;
-    config.storage.floppies.push_back({'A', dir.string(), "GAMES", MediaType::Floppy144M, false, false});
+    if (!v.TwoDisks()) {
+        LayOutGamesDisk(disks / "games");
+        config.storage.floppies.push_back({'A', (disks / "games").string(), "GAMES", MediaType::Floppy144M, false, false});
+        return config;
+    }
+    for (int n : {1, 2}) fs::create_directories(disks / ("disk" + std::to_string(n)));
+    for (const auto& [name, disk] : DiskOfEachFile())
+        fs::copy_file(fs::path(LKS_ROAD_ISSUE_DIR) / name, disks / ("disk" + std::to_string(disk)) / name);
+    config.storage.floppies.push_back({'A', (disks / "disk1").string(), "LKS7DISK1", MediaType::Floppy144M, false, false});
+    config.storage.floppies.push_back({'B', (disks / "disk2").string(), "LKS7DISK2", MediaType::Floppy12M, false, false});
+    // Diskettes that take no time to read start the game at the moment the road sets the clock
+    // for, as the hard disk does, so it is dealt the same blocks.
+    config.storage.floppyAccessUs = 0;
     return config;
 }
 
@@ -52,6 +82,7 @@ std::vector<Variant> Variants() {
     all[5].floppyDrives = {MediaType::Floppy144M};
     all[6].name = "twodisk";
     all[6].executive.twoDiskIssue = true;
+    all[6].executive.issueDir = "A:\\";
     return all;
 }
 
@@ -62,10 +93,20 @@ const Variant& VariantNamed(const std::string& name) {
     throw std::invalid_argument("no road variant " + name);
 }
 
+std::vector<fs::path> RoadMachine::IssueFolders() const {
+    if (variant_.TwoDisks()) return {IssueDisk(1), IssueDisk(2)};
+    return {IssueDir()};
+}
+
+std::string RoadMachine::ProgramFolder(const std::string& file) const {
+    if (!variant_.TwoDisks()) return "C:\\";
+    return fs::exists(IssueDisk(2) / file) ? "B:\\" : "A:\\";
+}
+
 std::string Screen::Row(int row) const { return row >= 1 && size_t(row) <= rows.size() ? rows[size_t(row) - 1] : std::string(); }
 
 RoadMachine::RoadMachine(const Variant& variant)
-    : variant_(variant), m_({}, WithGamesDisk(variant, disks_.Path() / "games")) {
+    : variant_(variant), m_({}, Floppies(variant, disks_.Path())) {
     fs::create_directories(BlankDisk());
     for (const auto& e : fs::directory_iterator(LKS_ROAD_ISSUE_DIR))
         if (e.is_regular_file()) fs::copy_file(e.path(), IssueDir() / e.path().filename(), fs::copy_options::overwrite_existing);
@@ -164,8 +205,10 @@ RoadScript& RoadScript::Add(const std::string& lines) {
     return *this;
 }
 
+// The wait lets the program take the key; "idle" then waits until it waits for the next one,
+// however long its disks take.
 RoadScript& RoadScript::Key(const std::string& chord, const std::string& settle) {
-    return Add("key " + chord + "\nwait " + settle);
+    return Add("key " + chord + "\nwait " + settle + "\nidle");
 }
 
 RoadScript& RoadScript::Snap(const std::string& name) { return Add("snap " + name); }
@@ -184,7 +227,7 @@ RoadScript& RoadScript::Start(Item item, const std::string& settle) {
 }
 
 RoadScript& RoadScript::BackAtMenu(const std::string& from) {
-    Add("wait 2s");
+    Add("wait 2s\nidle");
     if (adsShown_ == 0) {
         // The first ad: read, and its order form printed.
         Snap("ad-1").Key("enter").Snap("order-form").Key("f5").Snap("print-what").Key("down").Key("enter", "2s");
@@ -196,7 +239,7 @@ RoadScript& RoadScript::BackAtMenu(const std::string& from) {
     return Snap("back-" + from);
 }
 
-void OpenTheIssue(RoadScript& r) { r.Add("wait 1s").Snap("welcome").Key("space").Snap("menu"); }
+void OpenTheIssue(RoadScript& r) { r.Add("wait 1s\nidle").Snap("welcome").Key("space").Snap("menu"); }
 
 void ReadAndPrintAnArticle(RoadScript& r) {
     r.Choose(Item::Contents).Snap("contents-page").Key("enter").Snap("article").Key("pgdn").Snap("article-2");
@@ -217,7 +260,7 @@ void WriteSaveAndPrintAMemo(RoadScript& r) {
 
 void PrintAJacket(RoadScript& r) {
     r.Start(Item::Sleevix).Snap("jacket-credits").Key("space").Key("enter").Key("up", "500ms").Key("ctrl+end", "100ms");
-    r.Add("type A:\\\\").Key("f10", "2s").Snap("jacket-list").Key("right").Key("enter").Snap("jacket-options");
+    r.Add(std::string("type ") + r.Machine().JacketDrive() + ":\\\\").Key("f10", "2s").Snap("jacket-list").Key("right").Key("enter").Snap("jacket-options");
     r.Key("f5", "2s").Key("esc").Key("esc").Key("y");
     r.BackAtMenu("jacket");
 }
@@ -262,6 +305,12 @@ void WatchTheCartoon(RoadScript& r) {
 }
 
 void CopyTheIssueToABlankDisk(RoadScript& r) {
+    if (r.Of().TwoDisks()) {
+        // Both drives hold the issue: it goes to the hard disk, into the folder the screen offers.
+        r.Choose(Item::CopyInfo).Key("enter").Snap("copy-screen").Key("enter").Snap("copy-to").Add("key y\nidle");
+        r.Snap("copied").Key("space").Key("esc").Snap("copy-left");
+        return;
+    }
     r.Add("media A: " + r.Machine().BlankDisk().string() + " label=ISSUE7");
     r.Choose(Item::CopyInfo).Key("enter").Snap("copy-screen").Key("shift+tab").Key("shift+tab").Key("left").Key("left");
     r.Key("tab");

@@ -28,6 +28,8 @@ struct Variant {
     std::vector<devices::MediaType> floppyDrives = {devices::MediaType::Floppy144M, devices::MediaType::Floppy12M};
 
     bool Cga() const { return adapter == devices::Adapter::Cga || adapter == devices::Adapter::Mcga; }
+    // The issue on its two disks in A: and B:, started from A:.
+    bool TwoDisks() const { return executive.twoDiskIssue; }
     bool Mouse() const { return !executive.mouseOff; }
     bool Sound() const { return !executive.soundOff; }
 };
@@ -58,7 +60,8 @@ struct Started {
 
 // The built issue in a folder of its own (drive C:), an empty "blank" disk and a "games" disk in
 // A:, a printer, and the road's own script verbs: "snap NAME" keeps the screen, "clock HH:MM:SS"
-// sets the time of day as TIME would.
+// sets the time of day as TIME would. For an issue on two disks, the issue's disks are in A: and B:
+// instead, and the road prints its jacket for disk 2 and copies the issue to the hard disk.
 class RoadMachine {
 public:
     explicit RoadMachine(const Variant& variant);
@@ -69,6 +72,17 @@ public:
     const fs::path& IssueDir() const { return m_.IssueDir(); }
     fs::path GamesDisk() const { return disks_.Path() / "games"; }
     fs::path BlankDisk() const { return disks_.Path() / "blank"; }
+    fs::path IssueDisk(int n) const { return disks_.Path() / ("disk" + std::to_string(n)); }
+    // The folders that hold the issue, the one its programs write their files to (the current
+    // folder), the disk the jacket is printed for with its drive and label, and where the copy goes.
+    std::vector<fs::path> IssueFolders() const;
+    fs::path DataFolder() const { return variant_.TwoDisks() ? IssueDisk(1) : IssueDir(); }
+    fs::path JacketDisk() const { return variant_.TwoDisks() ? IssueDisk(2) : GamesDisk(); }
+    char JacketDrive() const { return variant_.TwoDisks() ? 'B' : 'A'; }
+    std::string JacketLabel() const { return variant_.TwoDisks() ? "LKS7DISK2" : "GAMES"; }
+    fs::path CopyFolder() const { return variant_.TwoDisks() ? IssueDir() / "LKS7" : BlankDisk(); }
+    // Where the executive finds a program: "C:\" or, on two disks, "A:\" or "B:\".
+    std::string ProgramFolder(const std::string& file) const;
 
     // The issue under LKSRUN with the variant's settings, or the prompt; the exit status.
     int RunIssue(const std::string& script);

@@ -26,11 +26,22 @@ std::string Bytes(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::map<std::string, std::string> Files(const fs::path& dir) {
+std::map<std::string, std::string> Files(const std::vector<fs::path>& dirs) {
     std::map<std::string, std::string> files;
-    for (const auto& e : fs::directory_iterator(dir))
-        if (e.is_regular_file()) files[e.path().filename().string()] = Bytes(e.path());
+    for (const fs::path& dir : dirs)
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.is_regular_file()) files[e.path().filename().string()] = Bytes(e.path());
     return files;
+}
+
+std::map<std::string, std::string> Files(const fs::path& dir) { return Files(std::vector<fs::path>{dir}); }
+
+// A file's name as the jacket printer lists it: the name padded to eight, the dot, the extension.
+std::string ListedName(const std::string& file) {
+    const size_t dot = file.find('.');
+    std::string name = file.substr(0, dot);
+    name.resize(8, ' ');
+    return name + "." + (dot == std::string::npos ? "" : file.substr(dot + 1));
 }
 
 menutest::Shot ShotOf(const Screen& s) { return {s.picture.width, s.picture.height, s.picture.pixels}; }
@@ -121,8 +132,8 @@ void Keep(const RoadMachine& m, const std::string& variant) {
 // One road on one variant: the issue folder before, the run, and what every variant must show.
 class Road {
 public:
-    explicit Road(const std::string& variant) : v(road::VariantNamed(variant)), m(v), before(Files(m.IssueDir())) {
-        games = Files(m.GamesDisk());
+    explicit Road(const std::string& variant) : v(road::VariantNamed(variant)), m(v), before(Files(m.IssueFolders())) {
+        jacketDisk = Files(m.JacketDisk());
         status = m.RunIssue(road::TypicalRoad(v, m));
         Keep(m, v.name);
     }
@@ -131,7 +142,7 @@ public:
 
     const Variant& v;
     RoadMachine m;
-    std::map<std::string, std::string> before, games;
+    std::map<std::string, std::string> before, jacketDisk;
     int status = 0;
 };
 
@@ -142,10 +153,14 @@ void Road::ExpectEveryStep() {
     // Every program the menu handed over was started with /LKSI, the calculator by its help.
     std::vector<std::string> started;
     for (const road::Started& s : m.Programs()) started.push_back(s.path + " [" + s.tail + "]");
-    const std::string menu = "C:\\LKSMENU.EXE []";
-    const std::vector<std::string> road = {menu, "C:\\NOTEWELL.EXE [ /LKSI]", menu, "C:\\SLEEVIX2.EXE [ /LKSI]", menu, "C:\\JTPL2.EXE [ /LKSI]", menu,
-                                           "C:\\KNOTWIN.EXE [ /LKSI]", menu, "C:\\ABAXHELP.EXE [ /LKSI]",
-                                           "C:\\abaxo.exe [/n]", menu, "C:\\JESTVIEW.EXE [ /LKSI]", menu};
+    const std::string menu = m.ProgramFolder("LKSMENU.EXE") + "LKSMENU.EXE []";
+    std::vector<std::string> road;
+    for (const char* file : {"NOTEWELL.EXE", "SLEEVIX2.EXE", "JTPL2.EXE", "KNOTWIN.EXE", "ABAXHELP.EXE", "JESTVIEW.EXE"}) {
+        road.push_back(menu);
+        road.push_back(m.ProgramFolder(file) + file + " [ /LKSI]");
+        if (std::string(file) == "ABAXHELP.EXE") road.push_back(m.ProgramFolder("ABAXO.EXE") + "abaxo.exe [/n]");
+    }
+    road.push_back(menu);
     EXPECT_EQ(started, road);
 
     // The menu: the welcome page, each item's page, and after every program its item again.
@@ -173,10 +188,11 @@ void Road::ExpectEveryStep() {
     EXPECT_TRUE(m.Snap("memo-saved").Shows("ORDER.MMO:  Interoffice Memo")) << m.Snap("memo-saved").text;
     EXPECT_TRUE(m.Snap("memo-ready").Shows("Get printer ready.")) << m.Snap("memo-ready").text;
     EXPECT_TRUE(m.LeftBy("NOTEWELL.EXE").Shows("Returning to menu.")) << m.LeftBy("NOTEWELL.EXE").text;
-    EXPECT_NE(m.Snap("jacket-list").Row(3).find("DISK LABEL: GAMES"), std::string::npos) << m.Snap("jacket-list").text;
-    EXPECT_NE(m.Snap("jacket-list").Row(5).find("CHESS   .DOC   CHESS   .EXE   README  .TXT   TETRA   .EXE   TETRA   .SCO"),
-              std::string::npos);
-    EXPECT_TRUE(m.Snap("jacket-options").Shows("VOL LABEL : GAMES"));
+    std::vector<std::string> listed;
+    for (const auto& [name, bytes] : jacketDisk) listed.push_back(ListedName(name));
+    EXPECT_NE(m.Snap("jacket-list").Row(3).find("DISK LABEL: " + m.JacketLabel()), std::string::npos) << m.Snap("jacket-list").text;
+    for (const std::string& name : listed) EXPECT_TRUE(m.Snap("jacket-list").Shows("   " + name + "   ")) << name;
+    EXPECT_TRUE(m.Snap("jacket-options").Shows("VOL LABEL : " + m.JacketLabel()));
     EXPECT_TRUE(m.LeftBy("SLEEVIX2.EXE").Shows("Returning to Menu")) << m.LeftBy("SLEEVIX2.EXE").text;
     EXPECT_TRUE(m.Snap("db-appended").Shows(road::kRecord));
     EXPECT_TRUE(m.Snap("db-appended").Shows("Writing to file...Done."));
@@ -187,26 +203,27 @@ void Road::ExpectEveryStep() {
 
     // Files: the record and the top score kept, the rest of the issue as it was, and the copy
     // on the blank disk the same as the issue's.
-    std::map<std::string, std::string> after = Files(m.IssueDir());
-    EXPECT_EQ(after["JTPL.DAT"], before["JTPL.DAT"] + road::kRecord + "\r\n");
+    std::map<std::string, std::string> after = Files(m.IssueFolders());
+    const auto data = Files(m.DataFolder());
+    EXPECT_EQ(data.at("JTPL.DAT"), before["JTPL.DAT"] + road::kRecord + "\r\n");
     std::string table = ScoreRow(road::kPlayer, 750);
     for (int i = 1; i < 10; ++i) table += ScoreRow("", 0);
-    EXPECT_EQ(after["KNOTWIN.SCO"], table);
-    const std::string memo = after["ORDER.MMO"];
-    EXPECT_EQ(memo.substr(0, 21), "LKSInteroffice Memo\r\n") << memo;
+    EXPECT_EQ(data.count("KNOTWIN.SCO") ? data.at("KNOTWIN.SCO") : "", table);
+    const std::string memo = data.count("ORDER.MMO") ? data.at("ORDER.MMO") : "";
+    EXPECT_EQ(memo.substr(0, std::min<size_t>(memo.size(), 21)), "LKSInteroffice Memo\r\n") << memo;
     for (const char* text : {road::kMemoTo, road::kMemoFrom, road::kMemoSubject, road::kMemoBody, "Friday, May 7, 1993"})
         EXPECT_NE(memo.find(std::string("\r\n") + text + "\r\n"), std::string::npos) << text;
     after.erase("KNOTWIN.SCO");
     after.erase("ORDER.MMO");
     after["JTPL.DAT"] = before["JTPL.DAT"];
-    EXPECT_EQ(after, before) << "nothing else in the issue folder changed";
-    EXPECT_EQ(Files(m.GamesDisk()), games);
-    const auto copy = Files(m.BlankDisk());
+    EXPECT_EQ(after, before) << "nothing else of the issue changed";
+    EXPECT_EQ(Files(m.JacketDisk()), jacketDisk);
+    const auto copy = Files(m.CopyFolder());
     const std::vector<std::string> names = CopiedFiles(m.IssueDir());
     EXPECT_EQ(copy.size(), names.size());
     for (const std::string& name : names) {
         ASSERT_EQ(copy.count(name), 1u) << name;
-        EXPECT_EQ(copy.at(name), name == "JTPL.DAT" ? Files(m.IssueDir())["JTPL.DAT"] : before[name]) << name;
+        EXPECT_EQ(copy.at(name), name == "JTPL.DAT" ? data.at("JTPL.DAT") : before[name]) << name;
     }
 
     // The printer: the article, the memo, the ad's order form (its lines 14 to 39), the jacket.
@@ -225,9 +242,9 @@ void Road::ExpectEveryStep() {
     const std::string jacket = printed.substr(formAt + form.size());
     EXPECT_EQ(std::count(jacket.begin(), jacket.end(), '\n'), 28) << jacket;
     EXPECT_EQ(jacket.substr(0, 82), std::string(39, '-') + "|" + std::string(36, '-') + "|CUT\r\n");
-    EXPECT_NE(jacket.find("VOL LABEL : GAMES"), std::string::npos);
-    for (const char* name : {"CHESS   .DOC", "CHESS   .EXE", "README  .TXT", "TETRA   .EXE", "TETRA   .SCO"})
-        EXPECT_NE(jacket.find("| |   " + std::string(name) + "  ||"), std::string::npos) << name;
+    EXPECT_NE(jacket.find("VOL LABEL : " + m.JacketLabel()), std::string::npos);
+    EXPECT_NE(jacket.find("| |   " + listed.front() + "  ||"), std::string::npos) << "the first name in the first column";
+    for (const std::string& name : listed) EXPECT_NE(jacket.find(name), std::string::npos) << name;
     EXPECT_EQ(jacket.substr(jacket.size() - 3), "\f\r\n");
 
     // The tones: the jacket printer's two-tone greeting, the database's quit beep and, with the
@@ -263,7 +280,7 @@ TEST_P(RoadVariant, TheSameRoad) {
     r.ExpectEveryStep();
 }
 
-INSTANTIATE_TEST_SUITE_P(Road, RoadVariant, ::testing::Values("ega", "cga", "nosound", "nomouse", "onefloppy"),
+INSTANTIATE_TEST_SUITE_P(Road, RoadVariant, ::testing::Values("ega", "cga", "nosound", "nomouse", "onefloppy", "twodisk"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

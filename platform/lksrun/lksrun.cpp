@@ -148,7 +148,10 @@ private:
     void EnterIssueFolder();
     void SetTextMode();
     void ClearBuffer(uint16_t at) { pc_.mem.Fill(machine::Memory::Lin(seg_, at), kBufferSize, 0); }
-    std::string PathOf(const std::string& name) const;
+    std::string PathOf(const std::string& name) const { return Join(issueDir_, name); }
+    static std::string Join(const std::string& folder, const std::string& name);
+    bool IsFile(const std::string& path);
+    std::string FolderOf(const std::string& name);
     int Stop(const std::string& why);
     void Close();
 
@@ -267,8 +270,24 @@ void Executive::Service(Regs& r) {
     }
 }
 
-std::string Executive::PathOf(const std::string& name) const {
-    return issueDir_ + (issueDir_.back() == '\\' ? "" : "\\") + name;
+std::string Executive::Join(const std::string& folder, const std::string& name) {
+    return folder + (folder.back() == '\\' ? "" : "\\") + name;
+}
+
+bool Executive::IsFile(const std::string& path) {
+    const Regs attr = DosPath(0x4300, path);
+    return !attr.Carry() && (attr.cx & kDirectoryAttr) == 0;
+}
+
+// The folder that holds a program: the issue folder, or, for an issue on two disks read from a
+// floppy, the root of the other floppy drive, where its second disk is; empty when neither has it.
+std::string Executive::FolderOf(const std::string& name) {
+    if (IsFile(PathOf(name))) return issueDir_;
+    const char drive = issueDir_[0];
+    const uint8_t floppies = pc_.mem.Byte(seg_, kParamsAt + ExecParamBlock::floppyCount);
+    if (!options_.twoDiskIssue || floppies < 2 || (drive != 'A' && drive != 'B')) return {};
+    const std::string other = std::string(1, drive == 'A' ? 'B' : 'A') + ":\\";
+    return IsFile(other + name) ? other : std::string();
 }
 
 // Every start finds the issue folder current, whatever the last program changed.
@@ -332,10 +351,7 @@ std::optional<std::string> Executive::Refusal(const std::string& name) {
     const size_t dot = upper.find('.');
     if (dot == std::string::npos || upper.substr(dot) != ".EXE") return "refused " + shown + ": not an .EXE file";
     if (pc_.registered.Find(upper.substr(0, dot)) == nullptr) return "refused " + shown + ": no such program in this issue";
-    const Regs attr = DosPath(0x4300, PathOf(upper));
-    if (attr.Carry() || (attr.cx & kDirectoryAttr) != 0) {
-        return "refused " + shown + ": it is not in the issue folder " + issueDir_;
-    }
+    if (FolderOf(upper).empty()) return "refused " + shown + ": it is not in the issue folder " + issueDir_;
     return std::nullopt;
 }
 
@@ -344,7 +360,8 @@ std::optional<std::string> Executive::RunHandedOver(const std::string& name) {
     if (auto why = Refusal(name)) return why;
     SetTextMode();
     EnterIssueFolder();
-    const Regs run = Start(PathOf(Upper(name)), kHandOverTail);
+    const std::string upper = Upper(name);
+    const Regs run = Start(Join(FolderOf(upper), upper), kHandOverTail);
     const uint8_t flags = pc_.mem.Byte(seg_, kParamsAt + ExecParamBlock::flags);
     pc_.mem.SetByte(seg_, kParamsAt + ExecParamBlock::flags, uint8_t(flags & ~FlagParamPresent));
     ClearBuffer(kParameterAt);

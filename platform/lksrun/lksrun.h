@@ -3,7 +3,8 @@
 // named, with "/LKSI", then the menu again, until the menu leaves an empty program name.
 //
 // It reaches DOS as any program does, through int 21h. Only programs of the issue's table whose
-// executable is in the issue folder are ever started.
+// executable is in the issue folder are ever started, or, for an issue on two disks read from a
+// floppy, in the root of the other floppy drive, which holds the second disk.
 #pragma once
 
 #include <cstdint>
