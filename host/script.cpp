@@ -143,7 +143,11 @@ std::string ScriptHelp(const VerbTable& verbs) {
         "                     themselves; any other backslash is typed as it stands)\n"
         "  scan HH HH ...     send raw scan code bytes (set 1), as in scan e0 48 e0 c8\n"
         "  wait TIME          let virtual time pass: 500ms, 2s, 18ticks\n"
-        "  idle               the next command waits until the program waits for input\n";
+        "  idle               the next command waits until the program waits for input\n"
+        "Waits count from the command before them, idle or not, and run side by side with an idle:\n"
+        "'idle' then 'wait 1s' goes on when both the program has waited and 1 s has passed since the\n"
+        "last command. A program that looks for input while it works may satisfy an idle early: give it\n"
+        "a wait as well.\n";
     for (const auto& [name, v] : verbs) s += "  " + v.usage + "\n";
     s += "key, type, down and up wait until the program has taken the keys before them. Key names:\n"
          "  letters, digits and punctuation as themselves; f1-f12, esc, tab, enter, space, backspace,\n"
