@@ -9,6 +9,7 @@
 
 #include "host/capture.h"
 #include "platform/bios/bios.h"
+#include "platform/bios/video.h"
 #include "platform/dos/host_folder.h"
 #include "tools/menu_content.h"
 
@@ -69,7 +70,7 @@ platform::PcConfig Floppies(const Variant& v, const fs::path& disks) {
 }  // namespace
 
 std::vector<Variant> Variants() {
-    std::vector<Variant> all(7);
+    std::vector<Variant> all(8);
     all[1].name = "ega";
     all[1].adapter = Adapter::Ega;
     all[2].name = "cga";
@@ -83,6 +84,10 @@ std::vector<Variant> Variants() {
     all[6].name = "twodisk";
     all[6].executive.twoDiskIssue = true;
     all[6].executive.issueDir = "A:\\";
+    // The menu, the cartoon and the game need CGA or EGA-class graphics: on the MDA the road
+    // takes the text-mode programs from the prompt.
+    all[7].name = "mda";
+    all[7].adapter = Adapter::Mda;
     return all;
 }
 
@@ -115,6 +120,8 @@ RoadMachine::RoadMachine(const Variant& variant)
 Screen RoadMachine::Now() {
     Screen s;
     s.text = host::TextDump(Pc(), false);
+    s.withAttributes = host::TextDump(Pc(), true);
+    s.mode = Pc().pc.mem.Byte(machine::kDataSeg, bios::kVideoMode);
     std::istringstream in(s.text);
     for (std::string line; std::getline(in, line);) s.rows.push_back(line);
     s.picture = host::RenderScreen(Pc());

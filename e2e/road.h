@@ -42,9 +42,11 @@ const Variant& VariantNamed(const std::string& name);
 // and whether the mouse pointer showed on it.
 struct Screen {
     std::string text;
+    std::string withAttributes;   // the text dump with each row's attributes and the cursor
     std::vector<std::string> rows;
     devices::Frame picture;
     bool pointer = false;
+    uint8_t mode = 0;             // the BIOS video mode
 
     bool Shows(const std::string& utf8) const { return text.find(utf8) != std::string::npos; }
     // The row (from 1), or empty.

@@ -4,6 +4,8 @@
 // same road on each adapter the menu draws on and with the executive's options.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -271,6 +273,28 @@ TEST(Road, TheTypicalRoad) {
     const fs::path pins = fs::path(LKS_SOURCE_DIR) / "e2e" / "screens";
     for (const char* snap : {"game-table", "cartoon", "copied"}) menutest::ExpectPinned(ShotOf(r.m.Snap(snap)), snap, pins);
     menutest::ExpectPinned(ShotOf(r.m.LeftBy("KNOTWIN.EXE")), "knotwin-returning", pins);
+}
+
+// The disk the road copied the issue to holds a whole issue: larkspire --issue on it opens the
+// same welcome page, and its database holds the record the road added before the copy.
+TEST(Road, TheCopiedDiskStartsTheSameIssue) {
+    Road r("vga");
+    ASSERT_EQ(r.status, 0) << r.m.Message();
+    e2e::TempDir out;
+    const fs::path script = out.Write("copy.script",
+        "wait 1s\nidle\nscreenshot " + (out.Path() / "welcome.png").string() + "\nkey space\nwait 1s\nidle\n"
+        "key down\nkey down\nwait 1s\nkey enter\nwait 3s\nidle\nkey space\nwait 1s\nidle\ntype harrow\nkey f7\nwait 1s\nidle\n"
+        "textdump " + (out.Path() / "found.txt").string() + "\nkey esc\nwait 1s\nkey y\nwait 1s\nkey space\nwait 2s\nidle\n"
+        "key esc\nwait 1s\nidle\nkey esc\nwait 1s\nkey y\n");
+    const std::string command = std::string(LKS_BINARY_DIR) + "/host/larkspire --headless --issue " + r.m.CopyFolder().string() +
+                                " --script " + script.string() + " > " + (out.Path() / "output.txt").string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << Bytes(out.Path() / "output.txt");
+    const menutest::Shot welcome = menutest::ReadShot(out.Path() / "welcome.png");
+    EXPECT_EQ(welcome.rgb, r.m.Snap("welcome").picture.pixels) << "the same welcome page, pixel for pixel";
+    EXPECT_NE(Bytes(out.Path() / "found.txt").find(std::string("21:\u00a0") + road::kRecord), std::string::npos)
+        << Bytes(out.Path() / "found.txt");
 }
 
 class RoadVariant : public ::testing::TestWithParam<const char*> {};
