@@ -518,6 +518,9 @@ public:
     explicit SoundTap(const fs::path& pipe) {
         ::mkfifo(pipe.c_str(), 0600);
         fd_ = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);   // a writer too: reads never meet the end
+        // Room for seconds of sound: a reader held up on a loaded machine must not hold up the card,
+        // which would then fall behind the picture and have sound left out.
+        if (fd_ >= 0) ::fcntl(fd_, F_SETPIPE_SZ, 1 << 20);
         reader_ = std::thread([this] { Read(); });
     }
     ~SoundTap() {
@@ -574,6 +577,20 @@ struct Tone {
     double hertz = 0;
 };
 
+// Where the samples up to `end` first hold two half-waves of at least 40 samples in a row: the
+// start of a tone below 600 Hz at 48 kHz (one long half-wave alone may be where sound was left out).
+size_t SecondToneAt(const std::vector<int16_t>& samples, size_t end) {
+    size_t runStart = 0, previousLong = end;
+    for (size_t i = 1; i <= end; ++i) {
+        if (i < end && samples[i] == samples[runStart]) continue;
+        const bool isLong = samples[runStart] != 0 && i - runStart >= 40;
+        if (isLong && previousLong != end) return previousLong;
+        previousLong = isLong ? runStart : end;
+        runStart = i;
+    }
+    return end;
+}
+
 Tone Measure(const std::vector<int16_t>& samples, size_t from, size_t to, int rate) {
     Tone t;
     size_t edges = 0;
@@ -594,8 +611,8 @@ TEST_F(WindowSmoke, TheSpeakersTonesArePlayedWholeAndTheCardSleepsInTheSilences)
     OpenWindow("BEEPER", scratch_ / "issue",
                {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + (scratch_ / "sound.pipe").string(), "SDL_DISKAUDIODELAY=5"});
     constexpr int kRate = 48000;
-    // Both tones have played once the second (of 500 Hz: half-waves of 48 samples) has come and
-    // the card has stopped: nothing more comes.
+    // Both tones have played once the second (of 500 Hz: half-waves of 48 samples, where the first
+    // has 24) has come and the card has stopped: nothing more comes for a second.
     std::vector<int16_t> samples;
     size_t second = 0, last = 0;
     bool stopped = false;
@@ -607,14 +624,11 @@ TEST_F(WindowSmoke, TheSpeakersTonesArePlayedWholeAndTheCardSleepsInTheSilences)
         samples = now;
         const auto end = std::find_if(samples.rbegin(), samples.rend(), [](int16_t v) { return v != 0; });
         last = size_t(samples.rend() - end);
-        for (second = 0; second + 40 < last && !(samples[second] != 0 && std::count(samples.begin() + long(second),
-                                                     samples.begin() + long(second) + 40, samples[second]) == 40);) {
-            ++second;
-        }
-        stopped = second + 40 < last && Clock::now() - still > std::chrono::milliseconds(400);
+        second = SecondToneAt(samples, last);
+        stopped = second < last && Clock::now() - still > std::chrono::seconds(1);
     }
     ASSERT_GT(last, 0u) << "no sound at all";
-    ASSERT_LT(second + 40, last) << "no second tone";
+    ASSERT_LT(second, last) << "no second tone";
     EXPECT_TRUE(stopped) << "the card stops once the speaker is silent";
     EXPECT_GE(samples.size() - last, 480u) << "after a buffer of silence";
     Keys({"Escape"});

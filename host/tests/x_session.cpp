@@ -3,10 +3,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -34,7 +35,9 @@ std::string ReadFile(const fs::path& p) {
 }
 
 Child::Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& output,
-             const fs::path& dir) {
+             const fs::path& dir, const std::vector<int>& inherit) {
+    // Everything the child needs is made before the fork: between fork and exec it may only make
+    // calls that are safe in a copy of a process with other threads.
     std::vector<std::string> envStrings = env;
     for (char** e = environ; *e != nullptr; ++e) envStrings.emplace_back(*e);
     std::vector<char*> args, envp;
@@ -42,13 +45,35 @@ Child::Child(const std::vector<std::string>& argv, const std::vector<std::string
     for (const auto& e : envStrings) envp.push_back(const_cast<char*>(e.c_str()));
     args.push_back(nullptr);
     envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    const std::string out = output.string(), where = dir.string();
+    // The child reports a failed exec through this pipe; an exec that works closes it unwritten.
+    int report[2];
+    if (args[0] == nullptr || ::pipe2(report, O_CLOEXEC) != 0) return;
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);   // the test ended before the line above
+        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int error = fd < 0 || ::dup2(fd, 1) < 0 || ::dup2(1, 2) < 0 ? errno : 0;
+        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+        for (const int keep : inherit) ::fcntl(keep, F_SETFD, 0);
+        if (error == 0 && !where.empty() && ::chdir(where.c_str()) != 0) error = errno;
+        if (error == 0) {
+            ::execvpe(args[0], args.data(), envp.data());
+            error = errno;
+        }
+        ssize_t ignored = ::write(report[1], &error, sizeof error);
+        (void)ignored;
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    int error = 0;
+    if (pid_ > 0 && ::read(report[0], &error, sizeof error) == ssize_t(sizeof error)) {
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    ::close(report[0]);
 }
 
 Child::~Child() {
@@ -88,7 +113,7 @@ int RunTool(const std::vector<std::string>& argv, const std::vector<std::string>
 
 XServer::XServer(const fs::path& scratch, std::string& error) {
     int fds[2];
-    if (::pipe(fds) != 0) {
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
         error = "no pipe for Xvfb";
         return;
     }
@@ -96,7 +121,8 @@ XServer::XServer(const fs::path& scratch, std::string& error) {
     // state (the lock keys among it) when the last client leaves.
     server_ = std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",
                                                                "0", "1600x1200x24", "-nolisten", "tcp", "-noreset"},
-                                      std::vector<std::string>{}, scratch / "xvfb.log");
+                                      std::vector<std::string>{}, scratch / "xvfb.log", fs::path{},
+                                      std::vector<int>{fds[1]});
     ::close(fds[1]);
     std::string number;
     pollfd p{fds[0], POLLIN, 0};

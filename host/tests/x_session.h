@@ -19,11 +19,15 @@ bool OnPath(const std::string& tool);
 std::string ReadFile(const std::filesystem::path& p);
 
 // A program started with extra environment and its output into a file, in a folder of its own
-// when one is given. Descriptors opened without close-on-exec are inherited as they are.
+// when one is given. It gets standard input and the descriptors named in `inherit`, no others
+// (a pipe end the test holds must not keep a writer blocked after the test is gone), and it is
+// killed when the test's process ends, however that ends: a crashed, killed or timed-out test
+// leaves no X server or window behind.
 class Child {
 public:
     Child(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-          const std::filesystem::path& output, const std::filesystem::path& dir = {});
+          const std::filesystem::path& output, const std::filesystem::path& dir = {},
+          const std::vector<int>& inherit = {});
     ~Child();
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
