@@ -2,6 +2,7 @@
 // either of them.
 #include "textkit/input.h"
 
+#include "platform/runtime/input.h"
 #include "textkit/timer.h"
 
 namespace textkit {
@@ -9,25 +10,9 @@ namespace textkit {
 namespace {
 
 using machine::Machine;
-using machine::Regs;
 
-constexpr uint8_t kIret = 0xCF;
 constexpr uint8_t kShiftCtrl = 0x04, kShiftAlt = 0x08;
 constexpr uint32_t kReleaseTicks = 3;
-
-Regs Keyboard(Machine& pc, uint8_t function) {
-    Regs r;
-    r.SetAH(function);
-    pc.Intr(0x16, r);
-    return r;
-}
-
-Regs Mouse(Machine& pc, uint16_t function, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    Regs r;
-    r.ax = function, r.bx = bx, r.cx = cx, r.dx = dx;
-    pc.Intr(0x33, r);
-    return r;
-}
 
 void Poll(Machine& pc) {
     InputState& in = Input(pc);
@@ -44,43 +29,40 @@ uint16_t KeyUpper(uint16_t key) {
 InputState& Input(Machine& pc) { return pc.State<InputState>(); }
 
 uint16_t KbdReadKey(Machine& pc) {
-    if (Keyboard(pc, 0x01).Zero()) return 0;
-    uint16_t key = Keyboard(pc, 0x00).ax;
-    const uint8_t shifts = Keyboard(pc, 0x02).AL();
+    if (!rt::KeyPressed(pc)) return 0;
+    uint16_t key = rt::ReadKeyWord(pc);
+    const uint16_t shifts = rt::ShiftFlags(pc);
     if ((shifts & (kShiftCtrl | kShiftAlt)) == (kShiftCtrl | kShiftAlt)) key |= kCtrlAltBit;
     return key;
 }
 
-bool PointerPresent(Machine& pc) {
-    const machine::FarPtr v = pc.GetVector(0x33);
-    return !v.IsNil() && pc.mem.Byte(v) != kIret;
-}
+bool PointerPresent(Machine& pc) { return rt::MouseDriverPresent(pc); }
 
 void PointerState(Machine& pc, uint16_t& buttons, int16_t& col, int16_t& row) {
     if (!Input(pc).mousePresent) return;
-    const Regs r = Mouse(pc, 0x0003);
-    buttons = r.bx;
-    col = int16_t(r.cx / 8 + 1);   // the driver's text screen has 8 points to a cell
-    row = int16_t(r.dx / 8 + 1);
+    const rt::MouseState m = rt::MouseGet(pc);
+    buttons = m.buttons;
+    col = int16_t(m.x / 8 + 1);   // the driver's text screen has 8 points to a cell
+    row = int16_t(m.y / 8 + 1);
 }
 
 void PointerShow(Machine& pc) {
     InputState& in = Input(pc);
     if (!in.mousePresent || in.mouseShown) return;
-    Mouse(pc, 0x0001);
+    rt::MouseShow(pc);
     in.mouseShown = true;
 }
 
 void PointerHide(Machine& pc) {
     InputState& in = Input(pc);
     if (!in.mousePresent || !in.mouseShown) return;
-    Mouse(pc, 0x0002);
+    rt::MouseHide(pc);
     in.mouseShown = false;
 }
 
 void PointerSetShape(Machine& pc, const PointerShape& shape) {
     if (!Input(pc).mousePresent) return;
-    Mouse(pc, 0x000A, shape.type, shape.screenMask, shape.cursorMask);
+    rt::MouseTextPointer(pc, shape.type, shape.screenMask, shape.cursorMask);
 }
 
 void PointerWaitUp(Machine& pc) {
