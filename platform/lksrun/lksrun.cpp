@@ -8,6 +8,8 @@
 
 #include "platform/lksrun/records.h"
 #include "platform/machine/machine.h"
+#include "platform/runtime/startup.h"
+#include "platform/runtime/state.h"
 
 namespace lksrun {
 
@@ -25,10 +27,9 @@ constexpr uint16_t kParameterAt = 0x0200;
 constexpr uint16_t kTitleAt = 0x0300;
 constexpr uint16_t kBlockParas = 0x0040;
 
-// Its own data, after the handler stubs at the start of its code segment.
+// Its own data, after the handler stubs and the run-time library's path at the start of its code segment.
 constexpr uint16_t kImageParas = 0x0040;
-constexpr uint16_t kPathAt = 0x0100, kExecBlockAt = 0x0180, kTailAt = 0x0190, kFcbAt = 0x0210, kFolderAt = 0x0230;
-constexpr uint16_t kMaxPath = 0x7F;
+constexpr uint16_t kExecBlockAt = 0x0180, kTailAt = 0x0190, kFcbAt = 0x0210, kFolderAt = 0x0230;
 
 constexpr const char* kMenuFile = "LKSMENU.EXE";
 constexpr const char* kHandOverTail = " /LKSI";
@@ -65,6 +66,11 @@ bool Is83Name(const std::string& name) {
         if (!nameChar(c)) return false;
     }
     return true;
+}
+
+// Text to standard output, a character at a time through DOS 02h.
+void Say(Machine& pc, const std::string& text) {
+    for (const char c : text) rt::Dos(pc, 0x0200, 0, 0, uint8_t(c));
 }
 
 // What LKSRUN says when a program cannot be started.
@@ -132,8 +138,6 @@ public:
     int Run();
 
 private:
-    Regs Dos(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0);
-    Regs DosPath(uint16_t ax, const std::string& path, uint16_t at = kPathAt);
     std::optional<std::string> Open();
     std::optional<std::string> CurrentFolder(uint8_t drive);
     std::optional<std::string> FindIssueFolder();
@@ -169,22 +173,6 @@ Executive::~Executive() {
     if (hooked_) pc_.SetVector(kExecutiveVector, saved60_);
 }
 
-Regs Executive::Dos(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
-    Regs r;
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    r.dx = dx;
-    r.ds = r.es = data_;
-    pc_.Intr(0x21, r);
-    return r;
-}
-
-Regs Executive::DosPath(uint16_t ax, const std::string& path, uint16_t at) {
-    pc_.mem.WriteString(FarPtr{at, data_}, path.substr(0, kMaxPath));
-    return Dos(ax, 0, 0, at);
-}
-
 // "C:\ISSUE": the current folder of a drive (1 = A:), as 47h gives it.
 std::optional<std::string> Executive::CurrentFolder(uint8_t drive) {
     Regs r;
@@ -200,14 +188,14 @@ std::optional<std::string> Executive::CurrentFolder(uint8_t drive) {
 // The folder as DOS names it, found by going there; the drive and folder that were current stay so.
 std::optional<std::string> Executive::FindIssueFolder() {
     const std::string& dir = options_.issueDir;
-    const uint8_t current = Dos(0x1900).AL();
+    const uint8_t current = rt::Dos(pc_, 0x1900).AL();
     const uint8_t drive = dir.size() >= 2 && dir[1] == ':' ? uint8_t(Upper(dir.substr(0, 1))[0] - 'A') : current;
-    Dos(0x0E00, 0, 0, drive);
+    rt::Dos(pc_, 0x0E00, 0, 0, drive);
     const std::optional<std::string> before = CurrentFolder(uint8_t(drive + 1));
     std::optional<std::string> found;
-    if (before && !DosPath(0x3B00, dir).Carry()) found = CurrentFolder(uint8_t(drive + 1));
-    if (before) DosPath(0x3B00, *before);
-    Dos(0x0E00, 0, 0, current);
+    if (before && !rt::DosPath(pc_, 0x3B00, dir).Carry()) found = CurrentFolder(uint8_t(drive + 1));
+    if (before) rt::DosPath(pc_, 0x3B00, *before);
+    rt::Dos(pc_, 0x0E00, 0, 0, current);
     if (!found) return "the issue folder " + Printable(dir) + " does not exist";
     issueDir_ = *found;
     return std::nullopt;
@@ -216,7 +204,7 @@ std::optional<std::string> Executive::FindIssueFolder() {
 std::optional<std::string> Executive::Open() {
     if (const auto e = OptionError(options_)) return *e;
     if (auto e = FindIssueFolder()) return e;
-    const Regs block = Dos(0x4800, kBlockParas);
+    const Regs block = rt::Dos(pc_, 0x4800, kBlockParas);
     if (block.Carry()) return "not enough memory for the executive's records";
     seg_ = block.ax;
     LayOutRecords();
@@ -275,7 +263,7 @@ std::string Executive::Join(const std::string& folder, const std::string& name) 
 }
 
 bool Executive::IsFile(const std::string& path) {
-    const Regs attr = DosPath(0x4300, path);
+    const Regs attr = rt::DosPath(pc_, 0x4300, path);
     return !attr.Carry() && (attr.cx & kDirectoryAttr) == 0;
 }
 
@@ -292,8 +280,8 @@ std::string Executive::FolderOf(const std::string& name) {
 
 // Every start finds the issue folder current, whatever the last program changed.
 void Executive::EnterIssueFolder() {
-    Dos(0x0E00, 0, 0, uint16_t(issueDir_[0] - 'A'));
-    DosPath(0x3B00, issueDir_);
+    rt::Dos(pc_, 0x0E00, 0, 0, uint16_t(issueDir_[0] - 'A'));
+    rt::DosPath(pc_, 0x3B00, issueDir_);
 }
 
 // The menu leaves its graphics mode set, and text-mode programs never set one of their own.
@@ -305,27 +293,17 @@ void Executive::SetTextMode() {
 }
 
 int Executive::Stop(const std::string& why) {
-    const std::string text = "LKSRUN: " + why + "\r\n";
-    for (const char c : text) Dos(0x0200, 0, 0, uint8_t(c));
+    Say(pc_, "LKSRUN: " + why + "\r\n");
     return 1;
 }
 
 // EXEC 4B00h with this program's environment, the tail and blank FCBs.
 Regs Executive::Start(const std::string& path, const std::string& tail) {
-    auto& m = pc_.mem;
-    const std::string t = tail.substr(0, 126);
-    m.SetByte(data_, kTailAt, uint8_t(t.size()));
-    for (size_t i = 0; i < t.size(); ++i) m.SetByte(data_, uint16_t(kTailAt + 1 + i), uint8_t(t[i]));
-    m.SetByte(data_, uint16_t(kTailAt + 1 + t.size()), 0x0D);
-    for (uint16_t i = 0; i < 0x20; ++i) m.SetByte(data_, uint16_t(kFcbAt + i), (i % 16) >= 1 && (i % 16) <= 11 ? ' ' : 0);
-    m.SetWord(data_, kExecBlockAt, 0);
-    m.SetFar(machine::Memory::Lin(data_, kExecBlockAt + 2), FarPtr{kTailAt, data_});
-    m.SetFar(machine::Memory::Lin(data_, kExecBlockAt + 6), FarPtr{kFcbAt, data_});
-    m.SetFar(machine::Memory::Lin(data_, kExecBlockAt + 10), FarPtr{uint16_t(kFcbAt + 0x10), data_});
-    pc_.mem.WriteString(FarPtr{kPathAt, data_}, path.substr(0, kMaxPath));
-    const Regs x = Dos(0x4B00, kExecBlockAt, 0, kPathAt);
+    rt::LayOutExecBlock(pc_, FarPtr{kExecBlockAt, data_}, FarPtr{kTailAt, data_}, FarPtr{kFcbAt, data_}, tail);
+    const FarPtr name = rt::PutPath(pc_, path);
+    const Regs x = rt::Dos(pc_, Regs{.ax = 0x4B00, .bx = kExecBlockAt, .dx = name.off, .ds = name.seg, .es = data_});
     if (x.Carry()) return x;
-    Regs code = Dos(0x4D00);
+    Regs code = rt::Dos(pc_, 0x4D00);
     code.SetCarry(false);
     return code;
 }
@@ -416,13 +394,7 @@ int LksrunMain(Machine& pc) {
     ExecutiveOptions options;
     std::string error;
     if (!ParseCommandTail(OwnTail(pc), options, error)) {
-        const std::string text = "LKSRUN: " + error + "\r\n";
-        for (const char c : text) {
-            Regs r;
-            r.ax = 0x0200;
-            r.dx = uint8_t(c);
-            pc.Intr(0x21, r);
-        }
+        Say(pc, "LKSRUN: " + error + "\r\n");
         return 1;
     }
     Executive executive(pc, options);

@@ -11,19 +11,9 @@ namespace {
 constexpr uint16_t kDtaSize = 43;
 constexpr uint16_t kDtaAttr = 21, kDtaTime = 22, kDtaDate = 24, kDtaSize32 = 26, kDtaName = 30;
 
-Regs PathCall(Machine& pc, uint16_t ax, std::string_view path, uint16_t cx = 0) {
-    const FarPtr at = PutPath(pc, path);
-    Regs r;
-    r.ax = ax;
-    r.cx = cx;
-    r.ds = at.seg;
-    r.dx = at.off;
-    return Dos(pc, r);
-}
-
 void PathOperation(Machine& pc, uint16_t ax, std::string_view path) {
     if (Blocked(pc)) return;
-    const Regs r = PathCall(pc, ax, path);
+    const Regs r = DosPath(pc, ax, path);
     if (r.Carry()) SetResult(pc, ResultFromDos(r.ax));
 }
 
@@ -58,7 +48,7 @@ Regs FreeSpace(Machine& pc, uint8_t drive) { return Dos(pc, 0x3600, 0, 0, drive)
 uint16_t FindFirst(Machine& pc, std::string_view pattern, uint8_t attributes, SearchRec& found) {
     found = SearchRec{};
     const std::string kept(pattern);
-    return Search(pc, found, [&](FarPtr) { return PathCall(pc, 0x4E00, kept, attributes); });
+    return Search(pc, found, [&](FarPtr) { return DosPath(pc, 0x4E00, kept, attributes); });
 }
 
 uint16_t FindNext(Machine& pc, SearchRec& found) {
@@ -66,14 +56,14 @@ uint16_t FindNext(Machine& pc, SearchRec& found) {
 }
 
 uint16_t GetFAttr(Machine& pc, std::string_view name, uint16_t& attributes) {
-    const Regs r = PathCall(pc, 0x4300, name);
+    const Regs r = DosPath(pc, 0x4300, name);
     if (r.Carry()) return r.ax;
     attributes = r.cx;
     return 0;
 }
 
 uint16_t SetFAttr(Machine& pc, std::string_view name, uint16_t attributes) {
-    const Regs r = PathCall(pc, 0x4301, name, attributes);
+    const Regs r = DosPath(pc, 0x4301, name, attributes);
     return r.Carry() ? r.ax : 0;
 }
 

@@ -29,13 +29,7 @@ bool Failed(Machine& pc, const Regs& r) {
 
 // Opens (3Dh) or creates (3Ch) a file; the handle, or nothing with the result code set.
 bool OpenHandle(Machine& pc, std::string_view name, uint16_t ax, uint16_t& handle) {
-    const FarPtr path = PutPath(pc, name);
-    Regs r;
-    r.ax = ax;
-    r.cx = 0;
-    r.ds = path.seg;
-    r.dx = path.off;
-    r = Dos(pc, r);
+    const Regs r = DosPath(pc, ax, name);
     if (Failed(pc, r)) return false;
     handle = r.ax;
     return true;
@@ -417,12 +411,7 @@ void OpenPrinter(Machine& pc, TextFile& f) {
 
 void Erase(Machine& pc, std::string_view name) {
     if (Blocked(pc)) return;
-    const FarPtr path = PutPath(pc, name);
-    Regs r;
-    r.ax = 0x4100;
-    r.ds = path.seg;
-    r.dx = path.off;
-    Failed(pc, Dos(pc, r));
+    Failed(pc, DosPath(pc, 0x4100, name));
 }
 
 void Rename(Machine& pc, std::string_view from, std::string_view to) {

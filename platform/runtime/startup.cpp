@@ -11,6 +11,7 @@ namespace {
 constexpr uint8_t kDivideVector = 0x00;
 constexpr uint16_t kPspFcb1 = 0x5C, kPspFcb2 = 0x6C;
 constexpr size_t kTailMax = 126;
+constexpr uint16_t kFcbSize = 0x10;
 
 void TakeVectors(Machine& pc) {
     RuntimeState& s = State(pc);
@@ -19,6 +20,18 @@ void TakeVectors(Machine& pc) {
     pc.SetVector(kDivideVector, s.ownDivide);
     s.vectorsTaken = true;
     s.vectorsSwapped = false;
+}
+
+// The block with the parent's environment, the tail (its length, the bytes, CR) and the FCBs.
+void PutExecBlock(Machine& pc, FarPtr block, FarPtr tailAt, std::string_view tail, FarPtr fcb1, FarPtr fcb2) {
+    const std::string_view kept = tail.substr(0, std::min(tail.size(), kTailMax));
+    pc.mem.SetByte(tailAt, uint8_t(kept.size()));
+    pc.mem.WriteString(tailAt + 1, kept);
+    pc.mem.SetByte(tailAt + uint16_t(1 + kept.size()), 0x0D);
+    pc.mem.SetWord(block, 0);
+    pc.mem.SetFar(block.Linear() + 2, tailAt);
+    pc.mem.SetFar(block.Linear() + 6, fcb1);
+    pc.mem.SetFar(block.Linear() + 10, fcb2);
 }
 
 }  // namespace
@@ -74,16 +87,9 @@ void RestoreVectors(Machine& pc) {
 uint16_t Exec(Machine& pc, std::string_view path, std::string_view tail) {
     const FarPtr name = PutPath(pc, path);
     const FarPtr tailAt = Scratch(pc, kSecondPathOff);
-    const std::string_view kept = tail.substr(0, std::min(tail.size(), kTailMax));
-    pc.mem.SetByte(tailAt, uint8_t(kept.size()));
-    pc.mem.WriteString(tailAt + 1, kept);
-    pc.mem.SetByte(tailAt + uint16_t(1 + kept.size()), 0x0D);
     const uint16_t psp = pc.Current()->Psp();
     const FarPtr block = Scratch(pc, kDataOff);
-    pc.mem.SetWord(block, 0);   // the parent's environment
-    pc.mem.SetFar(block.Linear() + 2, tailAt);
-    pc.mem.SetFar(block.Linear() + 6, FarPtr{kPspFcb1, psp});
-    pc.mem.SetFar(block.Linear() + 10, FarPtr{kPspFcb2, psp});
+    PutExecBlock(pc, block, tailAt, tail, FarPtr{kPspFcb1, psp}, FarPtr{kPspFcb2, psp});
     Regs r;
     r.ax = 0x4B00;
     r.ds = name.seg;
@@ -92,6 +98,14 @@ uint16_t Exec(Machine& pc, std::string_view path, std::string_view tail) {
     r.bx = block.off;
     r = Dos(pc, r);
     return r.Carry() ? r.ax : 0;
+}
+
+void LayOutExecBlock(Machine& pc, FarPtr block, FarPtr tailAt, FarPtr fcbs, std::string_view tail) {
+    for (uint16_t i = 0; i < 2 * kFcbSize; ++i) {
+        const uint16_t at = i % kFcbSize;
+        pc.mem.SetByte(fcbs + i, at >= 1 && at <= 11 ? ' ' : 0);   // no drive, a blank name
+    }
+    PutExecBlock(pc, block, tailAt, tail, fcbs, fcbs + kFcbSize);
 }
 
 uint16_t DosExitCode(Machine& pc) { return Dos(pc, 0x4D00).ax; }

@@ -33,6 +33,11 @@ void RestoreVectors(machine::Machine& pc);
 
 // Runs a program (DOS 4B00h) with the environment of this one; the DOS error, 0 when it ran.
 uint16_t Exec(machine::Machine& pc, std::string_view path, std::string_view tail);
+// EXEC's parameter block at `block` as a command interpreter lays it out in its own memory: the
+// environment of this program, the tail (at most 126 bytes, with its length and CR) at `tailAt`,
+// and two blank FCBs in the 32 bytes at `fcbs`.
+void LayOutExecBlock(machine::Machine& pc, machine::FarPtr block, machine::FarPtr tailAt, machine::FarPtr fcbs,
+                     std::string_view tail);
 // The exit code (low byte) and how the last child ended (high byte: 0 normal, 3 resident), as 4Dh.
 uint16_t DosExitCode(machine::Machine& pc);
 // Ends the program and keeps its first paragraphs resident (DOS 31h).

@@ -48,13 +48,17 @@ struct RuntimeState {
 // The state of the running program; the heap and the scratch area are set up on first use.
 RuntimeState& State(Machine& pc);
 
-// The scratch area of the running program, checked to lie inside its image.
-FarPtr Scratch(Machine& pc, uint16_t off);
+// The scratch area of the running program from `off`, checked to lie inside its image up to the
+// area's end (or `room` bytes, for a program whose small image holds only the part it uses).
+FarPtr Scratch(Machine& pc, uint16_t off, uint16_t room = 0);
 // A path as a zero-terminated DOS string in the scratch area (at most 127 bytes are kept).
 FarPtr PutPath(Machine& pc, std::string_view path, uint16_t off = kScratchOff);
 
 // INT 21h with the registers given; returns them as DOS left them.
 Regs Dos(Machine& pc, Regs r);
 Regs Dos(Machine& pc, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0);
+// INT 21h function ax with DS:DX at the path, put in the scratch area, and CX as given: the form
+// of every DOS call that takes a path. Returns the registers as DOS left them.
+Regs DosPath(Machine& pc, uint16_t ax, std::string_view path, uint16_t cx = 0);
 
 }  // namespace rt

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/machine/machine.h"
+#include "platform/runtime/startup.h"
+#include "platform/runtime/state.h"
 
 namespace shell {
 
@@ -147,14 +149,7 @@ Prompt::~Prompt() {
 }
 
 Regs Prompt::Dos(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
-    Regs r;
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    r.dx = dx;
-    r.ds = r.es = seg_;
-    pc_.Intr(0x21, r);
-    return r;
+    return rt::Dos(pc_, Regs{.ax = ax, .bx = bx, .cx = cx, .dx = dx, .ds = seg_, .es = seg_});
 }
 
 Regs Prompt::DosPath(uint16_t ax, const std::string& path, uint16_t cx) {
@@ -384,7 +379,6 @@ std::vector<std::string> Prompt::SearchPath() {
 }
 
 void Prompt::RunProgram(const std::string& name, const std::string& tail) {
-    auto& m = pc_.mem;
     std::vector<std::string> candidates;
     const bool hasExt = name.find('.', name.find_last_of(":\\") == std::string::npos ? 0 : name.find_last_of(":\\")) !=
                         std::string::npos;
@@ -402,16 +396,8 @@ void Prompt::RunProgram(const std::string& name, const std::string& tail) {
     }
     for (const std::string& c : candidates) {
         if (DosPath(0x4E00, c, 0x00).Carry()) continue;
-        const std::string t = tail.substr(0, 126);
-        m.SetByte(seg_, kTail, uint8_t(t.size()));
-        for (size_t i = 0; i < t.size(); ++i) m.SetByte(seg_, uint16_t(kTail + 1 + i), uint8_t(t[i]));
-        m.SetByte(seg_, uint16_t(kTail + 1 + t.size()), 0x0D);
-        for (uint16_t i = 0; i < 0x20; ++i) m.SetByte(seg_, uint16_t(kFcb + i), (i % 16) >= 1 && (i % 16) <= 11 ? ' ' : 0);
-        m.SetWord(seg_, kExecBlock, 0);
-        m.SetFar(machine::Memory::Lin(seg_, kExecBlock + 2), FarPtr{kTail, seg_});
-        m.SetFar(machine::Memory::Lin(seg_, kExecBlock + 6), FarPtr{kFcb, seg_});
-        m.SetFar(machine::Memory::Lin(seg_, kExecBlock + 10), FarPtr{uint16_t(kFcb + 0x10), seg_});
-        m.WriteString(FarPtr{kPath, seg_}, c.substr(0, 63));
+        rt::LayOutExecBlock(pc_, FarPtr{kExecBlock, seg_}, FarPtr{kTail, seg_}, FarPtr{kFcb, seg_}, tail);
+        pc_.mem.WriteString(FarPtr{kPath, seg_}, c.substr(0, 63));
         const Regs x = Dos(0x4B00, kExecBlock, 0, kPath);
         if (x.Carry()) Print(x.ax == 8 ? "Not enough memory\r\n" : x.ax == 11 ? "Error in EXE file\r\n" : "Bad command or file name\r\n");
         return;
