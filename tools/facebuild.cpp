@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "host/cp437.h"
+#include "tools/cp437_text.h"
 
 namespace {
 
@@ -28,42 +28,13 @@ struct Face {
     std::map<char, uint8_t> legend;
 };
 
-// Unicode to code page 437: the printable half first, so a blank is 20h and not 00h.
-std::map<char32_t, uint8_t> ReverseTable() {
-    std::map<char32_t, uint8_t> table;
-    for (int c = 0x20; c < 0x100; ++c) table.emplace(host::Cp437ToUnicode(uint8_t(c)), uint8_t(c));
-    for (int c = 1; c < 0x20; ++c) table.emplace(host::Cp437ToUnicode(uint8_t(c)), uint8_t(c));
-    return table;
-}
-
-std::vector<char32_t> DecodeUtf8(const std::string& s) {
-    std::vector<char32_t> out;
-    for (size_t i = 0; i < s.size();) {
-        const uint8_t b = uint8_t(s[i]);
-        const int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-        if (extra < 0 || i + size_t(extra) >= s.size()) throw FaceError("bad UTF-8");
-        char32_t u = extra == 0 ? b : char32_t(b & (0x3F >> extra));
-        for (int k = 1; k <= extra; ++k) {
-            const uint8_t c = uint8_t(s[i + size_t(k)]);
-            if ((c & 0xC0) != 0x80) throw FaceError("bad UTF-8");
-            u = (u << 6) | (c & 0x3F);
-        }
-        out.push_back(u);
-        i += size_t(extra) + 1;
-    }
-    return out;
-}
-
 Face ReadFace(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw FaceError(path + ": cannot open");
-    const auto table = ReverseTable();
     Face face;
     enum class Part { Legend, Chars, Attrs } part = Part::Legend;
-    std::string line;
-    for (int lineNo = 1; std::getline(in, line); ++lineNo) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::string where = path + ":" + std::to_string(lineNo) + ": ";
+    const std::vector<std::string> lines = tools::ReadLines(path);
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const std::string& line = lines[n];
+        const std::string where = tools::Where(path, n + 1) + ": ";
         if (line.rfind("# ", 0) == 0 || (part == Part::Legend && line.empty())) continue;
         if (line == "chars" || line == "attrs") {
             part = line == "chars" ? Part::Chars : Part::Attrs;
@@ -76,13 +47,12 @@ Face ReadFace(const std::string& path) {
             if (verb != "attr" || letter.size() != 1 || hex.size() != 2) throw FaceError(where + "expected attr LETTER HEX");
             face.legend[letter[0]] = uint8_t(std::stoul(hex, nullptr, 16));
         } else if (part == Part::Chars) {
-            std::vector<uint8_t> row;
-            for (char32_t u : DecodeUtf8(line)) {
-                const auto it = table.find(u);
-                if (it == table.end()) throw FaceError(where + "a character code page 437 does not have");
-                row.push_back(it->second);
+            try {
+                const std::string row = tools::ToCp437(line);
+                face.chars.emplace_back(row.begin(), row.end());
+            } catch (const tools::TextError& e) {
+                throw FaceError(where + e.what());
             }
-            face.chars.push_back(row);
         } else {
             face.attrs.push_back(line);
         }

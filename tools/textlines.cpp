@@ -8,68 +8,30 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "host/cp437.h"
+#include "tools/cp437_text.h"
 
 namespace {
 
-struct TextError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// Unicode to code page 437: the printable half first, so a blank is 20h and not 00h.
-std::map<char32_t, uint8_t> ReverseTable() {
-    std::map<char32_t, uint8_t> table;
-    for (int c = 0x20; c < 0x100; ++c) table.emplace(host::Cp437ToUnicode(uint8_t(c)), uint8_t(c));
-    for (int c = 1; c < 0x20; ++c) table.emplace(host::Cp437ToUnicode(uint8_t(c)), uint8_t(c));
-    return table;
-}
-
-std::string ToCp437(const std::string& s, const std::map<char32_t, uint8_t>& table) {
-    std::string out;
-    for (size_t i = 0; i < s.size();) {
-        const uint8_t b = uint8_t(s[i]);
-        const int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-        if (extra < 0 || i + size_t(extra) >= s.size()) throw TextError("bad UTF-8");
-        char32_t u = extra == 0 ? b : char32_t(b & (0x3F >> extra));
-        for (int k = 1; k <= extra; ++k) {
-            const uint8_t c = uint8_t(s[i + size_t(k)]);
-            if ((c & 0xC0) != 0x80) throw TextError("bad UTF-8");
-            u = (u << 6) | (c & 0x3F);
-        }
-        if (u == U'\t') throw TextError("a tab (write the blanks out)");
-        const auto it = table.find(u);
-        if (it == table.end()) throw TextError("a character code page 437 does not have");
-        out.push_back(char(it->second));
-        i += size_t(extra) + 1;
-    }
-    return out;
-}
+using tools::TextError;
 
 std::vector<std::string> ReadText(const std::string& path, size_t width) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw TextError(path + ": cannot open");
-    const auto table = ReverseTable();
     std::vector<std::string> lines;
     bool header = true;
-    int number = 0;
-    for (std::string line; std::getline(in, line);) {
+    size_t number = 0;
+    for (const std::string& line : tools::ReadLines(path)) {
         ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (header && !line.empty() && line[0] == '#') continue;
         header = false;
         try {
-            lines.push_back(ToCp437(line, table));
+            lines.push_back(tools::ToCp437(line));
         } catch (const TextError& e) {
-            throw TextError(path + ":" + std::to_string(number) + ": " + e.what());
+            throw TextError(tools::Where(path, number) + ": " + e.what());
         }
         if (width != 0 && lines.back().size() > width) {
-            throw TextError(path + ":" + std::to_string(number) + ": longer than " + std::to_string(width) +
-                            " characters");
+            throw TextError(tools::Where(path, number) + ": longer than " + std::to_string(width) + " characters");
         }
     }
     if (lines.empty()) throw TextError(path + ": no text");

@@ -9,12 +9,11 @@
 #include <cstdint>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "host/cp437.h"
+#include "tools/cp437_text.h"
 
 namespace {
 
@@ -22,44 +21,25 @@ struct Failure {
     std::string what;
 };
 
-std::map<char32_t, uint8_t> Cp437Table() {
-    std::map<char32_t, uint8_t> table;
-    for (int c = 1; c < 256; ++c) table.emplace(host::Cp437ToUnicode(uint8_t(c)), uint8_t(c));
-    table[U' '] = 0x20;
-    return table;
-}
-
-std::vector<uint8_t> ToCp437(const std::string& utf8, const std::map<char32_t, uint8_t>& table, const std::string& where) {
-    std::vector<uint8_t> out;
-    for (size_t i = 0; i < utf8.size();) {
-        const auto b = uint8_t(utf8[i]);
-        char32_t u = b;
-        size_t n = 1;
-        if (b >= 0xF0) u = b & 0x07, n = 4;
-        else if (b >= 0xE0) u = b & 0x0F, n = 3;
-        else if (b >= 0xC0) u = b & 0x1F, n = 2;
-        else if (b >= 0x80) throw Failure{where + ": bad UTF-8"};
-        if (i + n > utf8.size()) throw Failure{where + ": bad UTF-8"};
-        for (size_t k = 1; k < n; ++k) u = (u << 6) | (uint8_t(utf8[i + k]) & 0x3F);
-        const auto it = table.find(u);
-        if (it == table.end()) throw Failure{where + ": a character code page 437 does not have"};
-        out.push_back(it->second);
-        i += n;
+std::vector<uint8_t> ToCp437(const std::string& utf8, const std::string& where) {
+    try {
+        const std::string bytes = tools::ToCp437(utf8);
+        return {bytes.begin(), bytes.end()};
+    } catch (const tools::TextError& e) {
+        throw Failure{where + ": " + e.what()};
     }
-    return out;
 }
 
 std::vector<uint8_t> ReadList(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw Failure{path + ": cannot be read"};
-    static const std::map<char32_t, uint8_t> table = Cp437Table();
     std::vector<uint8_t> list;
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
         const std::string where = path + ":" + std::to_string(n);
         if (!line.empty() && line.back() == '\r') throw Failure{where + ": lines end with LF alone"};
         if (!line.empty() && line[0] == '#') continue;
-        std::vector<uint8_t> bytes = ToCp437(line, table, where);
+        std::vector<uint8_t> bytes = ToCp437(line, where);
         if (!bytes.empty() && bytes[0] == '^') bytes[0] = 0x03;
         if (bytes.size() > 254) throw Failure{where + ": longer than 254 characters"};
         if (bytes.size() == 1 && bytes[0] == 0xFF) throw Failure{where + ": a lone FFh"};

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "host/cp437.h"
+#include "tools/cp437_text.h"
 
 namespace {
 
@@ -44,32 +44,13 @@ struct Failure {
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) { throw Failure{where + ": " + what}; }
 
-// Unicode to code page 437 (0x20 for the blank, never the NUL that also shows as one).
-std::map<char32_t, uint8_t> Cp437Table() {
-    std::map<char32_t, uint8_t> table;
-    for (int c = 1; c < 256; ++c) table.emplace(host::Cp437ToUnicode(uint8_t(c)), uint8_t(c));
-    return table;
-}
-
 std::vector<uint8_t> ToCp437(const std::string& utf8, const std::string& where) {
-    static const std::map<char32_t, uint8_t> table = Cp437Table();
-    std::vector<uint8_t> out;
-    for (size_t i = 0; i < utf8.size();) {
-        const auto b = uint8_t(utf8[i]);
-        char32_t u = b;
-        size_t n = 1;
-        if (b >= 0xF0) u = b & 0x07, n = 4;
-        else if (b >= 0xE0) u = b & 0x0F, n = 3;
-        else if (b >= 0xC0) u = b & 0x1F, n = 2;
-        else if (b >= 0x80) Fail(where, "bad UTF-8");
-        if (i + n > utf8.size()) Fail(where, "bad UTF-8");
-        for (size_t k = 1; k < n; ++k) u = (u << 6) | (uint8_t(utf8[i + k]) & 0x3F);
-        const auto it = table.find(u);
-        if (it == table.end()) Fail(where, "a character code page 437 does not have");
-        out.push_back(it->second);
-        i += n;
+    try {
+        const std::string bytes = tools::ToCp437(utf8);
+        return {bytes.begin(), bytes.end()};
+    } catch (const tools::TextError& e) {
+        Fail(where, e.what());
     }
-    return out;
 }
 
 struct Header {
