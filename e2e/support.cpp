@@ -1,10 +1,13 @@
-// e2e/support.cpp: the test machine.
+// e2e/support.cpp: the test machine and the text screen it keeps.
 #include "e2e/support.h"
 
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <sstream>
+#include <stdexcept>
 
+#include "host/capture.h"
 #include "platform/dos/exe_header.h"
 #include "registry/programs.h"
 
@@ -77,20 +80,64 @@ TestMachine::TestMachine(std::vector<machine::ProgramInfo> programs, platform::P
 }
 
 int TestMachine::Run(const std::string& name, const std::vector<std::string>& args, const std::string& scriptText) {
-    return RunScripted(host::ProgramJob(name, args), scriptText);
+    return RunJob(host::ProgramJob(name, args), scriptText);
 }
 
-int TestMachine::RunPrompt(const std::string& scriptText) { return RunScripted(host::PromptJob(), scriptText); }
+int TestMachine::RunPrompt(const std::string& scriptText) { return RunJob(host::PromptJob(), scriptText); }
 
 int TestMachine::RunIssue(const lksrun::ExecutiveOptions& executive, const std::string& scriptText) {
-    return RunScripted(host::IssueJob(executive), scriptText);
+    return RunJob(host::IssueJob(executive), scriptText);
 }
 
-int TestMachine::RunScripted(const host::Job& job, const std::string& scriptText) {
+int TestMachine::RunJob(const host::Job& job, const std::string& scriptText) {
+    host::VerbTable verbs = session_->Verbs();
+    verbs["snap"] = host::ScriptVerb{1, 1, "snap NAME", [this](const host::ScriptEvent& e) {
+        if (e.args[0] == "end") throw std::runtime_error("the snap \"end\" is the screen after the run");
+        snaps_[e.args[0]] = ReadTextScreen(Pc());
+    }};
     host::Script script;
-    if (!host::ParseScript(scriptText, session_->Verbs(), script, message_)) return 2;
-    host::ScriptRunner runner(Pc(), std::move(script), session_->Verbs());
-    return session_->Run(job, runner, message_);
+    if (!host::ParseScript(scriptText, verbs, script, message_)) return 2;
+    host::ScriptRunner runner(Pc(), std::move(script), verbs);
+    message_.clear();
+    const int status = session_->Run(job, runner, message_);
+    snaps_["end"] = ReadTextScreen(Pc());
+    return status;
+}
+
+const TextScreen& TestMachine::Snap(const std::string& name) const {
+    const auto it = snaps_.find(name);
+    if (it == snaps_.end()) throw std::runtime_error("no snapshot " + name);
+    return it->second;
+}
+
+std::string TextScreen::Text(int row, int col, int length) const {
+    std::string out;
+    for (int c = col; c < col + length && c <= columns; ++c) out += char(Char(row, c));
+    return out;
+}
+
+uint8_t TextScreen::Char(int row, int col) const { return page.at(size_t(((row - 1) * columns + col - 1) * 2)); }
+
+uint8_t TextScreen::Attr(int row, int col) const { return page.at(size_t(((row - 1) * columns + col - 1) * 2 + 1)); }
+
+std::string TextScreen::Cursor() const {
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("cursor", 0) == 0) return line;
+    }
+    return "";
+}
+
+TextScreen ReadTextScreen(platform::VirtualPc& vpc) {
+    machine::Memory& m = vpc.pc.mem;
+    TextScreen s;
+    s.dump = host::TextDump(vpc, true);
+    const uint32_t base = m.Byte(machine::kDataSeg, 0x49) == 7 ? 0xB0000 : 0xB8000;
+    const uint8_t lastRow = m.Byte(machine::kDataSeg, 0x84);
+    s.rows = lastRow == 0 ? 25 : lastRow + 1;
+    s.columns = m.Byte(machine::kDataSeg, 0x4A);
+    s.page.assign(m.Raw() + base, m.Raw() + base + size_t(s.rows * s.columns * 2));
+    return s;
 }
 
 }  // namespace e2e

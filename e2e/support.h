@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,26 @@ void Say(machine::Machine& pc, const std::string& text);
 std::string CommandTail(machine::Machine& pc);
 std::string CommandArgs(machine::Machine& pc);
 std::string Hex(unsigned value, int digits);
+
+// The text screen at one moment, as a test reads it: the page in video memory, cell after cell
+// (character, attribute), and its text dump with attributes and the cursor (host::TextDump).
+struct TextScreen {
+    std::vector<uint8_t> page;
+    int rows = 25, columns = 80;
+    std::string dump;
+
+    // The characters of `length` cells from (row, col), from 1, as code page 437 bytes; the row's
+    // end ends them.
+    std::string Text(int row, int col, int length) const;
+    std::string Row(int row) const { return Text(row, 1, columns); }
+    uint8_t Char(int row, int col) const;
+    uint8_t Attr(int row, int col) const;
+    // The dump's cursor line ("cursor 2,7 lines 6-7" or "cursor hidden").
+    std::string Cursor() const;
+};
+
+// The text page the BIOS data area names (mode, rows, columns), as it stands now.
+TextScreen ReadTextScreen(platform::VirtualPc& vpc);
 
 // A temporary folder removed at the end of the test.
 class TempDir {
@@ -53,17 +74,23 @@ public:
     int RunPrompt(const std::string& script);
     // Runs the issue under its executive headless under the script, as larkspire would.
     int RunIssue(const lksrun::ExecutiveOptions& executive, const std::string& script);
+    // Runs the job headless under the script.
+    int RunJob(const host::Job& job, const std::string& script);
     // What the last run's end said (a fault, a spent script), and standard output so far.
     const std::string& Message() const { return message_; }
     std::string Output() const { return output_; }
 
-private:
-    int RunScripted(const host::Job& job, const std::string& scriptText);
+    // The text screen that a script line "snap NAME" kept when the script reached it; the snap
+    // "end" is the screen the last run left. A snap not taken is an error.
+    const TextScreen& Snap(const std::string& name) const;
+    bool HasSnap(const std::string& name) const { return snaps_.count(name) != 0; }
 
+private:
     TempDir dir_;
     std::unique_ptr<host::Session> session_;
     std::string message_;
     std::string output_;
+    std::map<std::string, TextScreen> snaps_;
 };
 
 }  // namespace e2e

@@ -2,24 +2,13 @@
 #include "jacket/tests/bench.h"
 
 #include <cstdio>
-#include <sstream>
-#include <stdexcept>
 
 #include "exec/exec.h"
-#include "host/capture.h"
-#include "host/headless.h"
 #include "jacket/shell.h"
 
 namespace jackettest {
 
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
 
 // The executive's menu as the test needs it: SLEEVIX2 on its first start, quitting on the next.
 int StandInMenu(machine::Machine& pc) {
@@ -40,30 +29,12 @@ Bench::Bench(platform::PcConfig config, std::optional<machine::ProgramInfo> prog
         std::vector<machine::ProgramInfo>{program ? *program : jacket::SleevixProgram(), {"LKSMENU", StandInMenu}}, config);
 }
 
-int Bench::RunScripted(const std::string& scriptText, const host::Job& job) {
-    host::VerbTable verbs = machine_->Session().Verbs();
-    verbs["snap"] = host::ScriptVerb{1, 1, "snap NAME", [this](const host::ScriptEvent& e) { snaps_[e.args[0]] = Now(); }};
-    host::Script parsed;
-    if (!host::ParseScript(scriptText, verbs, parsed, message_)) return 2;
-    host::ScriptRunner runner(Pc(), std::move(parsed), verbs);
-    message_.clear();
-    const int status = machine_->Session().Run(job, runner, message_);
-    snaps_["end"] = Now();
-    return status;
-}
-
 int Bench::Run(const std::string& script, const std::vector<std::string>& args) {
-    return RunScripted(script, host::ProgramJob("SLEEVIX2", args));
+    return machine_->Run("SLEEVIX2", args, script);
 }
 
 int Bench::RunUnderExecutive(const std::string& script, const lksrun::ExecutiveOptions& options) {
-    return RunScripted(script, host::IssueJob(options));
-}
-
-const Screen& Bench::Snap(const std::string& name) const {
-    const auto it = snaps_.find(name);
-    if (it == snaps_.end()) throw std::runtime_error("no snapshot " + name);
-    return it->second;
+    return machine_->RunIssue(options, script);
 }
 
 std::string Bench::Printed() {
@@ -81,30 +52,6 @@ void Bench::SetPrinterStatus(uint8_t status) {
                      if (r.AH() == 0x02) r.SetAH(printerStatus_);
                      else pc.CallInterruptHandler(bios, r);
                  }));
-}
-
-std::string Screen::Text(int row, int col, int length) const {
-    std::string out;
-    for (int c = col; c < col + length && c <= 80; ++c) out += char(page.at(size_t(((row - 1) * 80 + c - 1) * 2)));
-    return out;
-}
-
-uint8_t Screen::Attr(int row, int col) const { return page.at(size_t(((row - 1) * 80 + col - 1) * 2 + 1)); }
-
-std::string Screen::Cursor() const {
-    for (const auto& line : Lines(dump)) {
-        if (line.rfind("cursor", 0) == 0) return line;
-    }
-    return "";
-}
-
-Screen Bench::Now() {
-    platform::VirtualPc& v = Pc();
-    Screen s;
-    s.dump = host::TextDump(v, true);
-    const uint32_t base = v.pc.mem.Byte(machine::kDataSeg, 0x49) == 7 ? 0xB0000 : 0xB8000;
-    s.page.assign(v.pc.mem.Raw() + base, v.pc.mem.Raw() + base + 25 * 80 * 2);
-    return s;
 }
 
 std::string SnapAt(const std::string& name) { return "idle\nsnap " + name + "\n"; }

@@ -4,28 +4,18 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "e2e/support.h"
-#include "host/session.h"
 #include "platform/lksrun/lksrun.h"
 
 namespace jackettest {
 
 // The text screen at one moment: its cells as code page 437 bytes, and its dump.
-struct Screen {
-    std::vector<uint8_t> page;   // 25 rows of 80 cells, character then attribute
-    std::string dump;            // host::TextDump with attributes
-    std::string Text(int row, int col, int length) const;
-    std::string RowText(int row) const { return Text(row, 1, 80); }
-    uint8_t Attr(int row, int col) const;
-    // The cursor line of the dump ("cursor 2,7 lines 6-7" or "cursor hidden").
-    std::string Cursor() const;
-};
+using Screen = e2e::TextScreen;
 
 class Bench {
 public:
@@ -40,21 +30,17 @@ public:
     int Run(const std::string& script, const std::vector<std::string>& args = {});
     // Runs the executive: a stand-in menu hands SLEEVIX2 over once, then quits.
     int RunUnderExecutive(const std::string& script, const lksrun::ExecutiveOptions& options);
-    const std::string& Message() const { return message_; }
+    const std::string& Message() const { return machine_->Message(); }
 
-    const Screen& Snap(const std::string& name) const;
-    Screen Now();
+    const Screen& Snap(const std::string& name) const { return machine_->Snap(name); }
+    Screen Now() { return e2e::ReadTextScreen(Pc()); }
     std::string Printed();
     // From now on int 17h function 2 answers this status; printing still goes to the printer.
     void SetPrinterStatus(uint8_t status);
 
 
 private:
-    int RunScripted(const std::string& script, const host::Job& job);
-
     std::unique_ptr<e2e::TestMachine> machine_;
-    std::map<std::string, Screen> snaps_;
-    std::string message_;
     uint8_t printerStatus_ = 0;
     bool statusHooked_ = false;
 };

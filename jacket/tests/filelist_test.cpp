@@ -65,7 +65,7 @@ TEST(FileList, ReadDirListsTheDiskAlignedWithFoldersInLowerCaseAndNoVolumeLabel)
     const Screen& root = b.Snap("root");
     // The disk lists by name; the label the root also holds is not a file.
     EXPECT_EQ(root.Text(5, 4, 75), Cells({"AUTOEXEC.BAT", "COMMAND .COM", "games", "old     .dir", "README"}));
-    EXPECT_EQ(root.RowText(6), "\xB3" + Blanks(78) + "\xB3");
+    EXPECT_EQ(root.Row(6), "\xB3" + Blanks(78) + "\xB3");
     EXPECT_EQ(root.Text(3, 1, 55), "  ENTRIES:    5 SELECTED:    5 DISK LABEL: LARKSPIRE19 ");
     EXPECT_EQ(root.Attr(5, 5), 0x0F);   // selected names are bright
     // The menu bar waits on Select.
@@ -105,7 +105,7 @@ TEST(FileList, PathFieldBecomesADirectoryWithItsBackslashOrIsRefused) {
             EXPECT_EQ(s.Cursor().substr(0, 12), "cursor 11,11");   // on to MASK, after its *.*
             continue;
         }
-        EXPECT_NE(s.RowText(11).find(c.message), std::string::npos) << s.RowText(11);
+        EXPECT_NE(s.Row(11).find(c.message), std::string::npos) << s.Row(11);
         // Back on PATH with the path as it stood.
         EXPECT_EQ(b.Snap("again").Text(9, 8, int(c.field.size()) + 1), c.field + "\xFA");
         EXPECT_EQ(b.Snap("again").Cursor().substr(0, 9), "cursor 9,");

@@ -68,7 +68,7 @@ TEST(JacketPrint, ThreeAndAHalfInchJacketOf85SelectedNamesPrintsTheFirst80) {
     const std::string script = kReadA + SnapAt("read") + kOpenPrint + "key f5\n" + SnapAt("question") +
                                "key y\nwait 30s\n" + SnapAt("printed") + kQuit;
     EXPECT_EQ(b.Run(script), 0) << b.Message();
-    EXPECT_EQ(b.Snap("read").RowText(3),
+    EXPECT_EQ(b.Snap("read").Row(3),
               "  ENTRIES:   85 SELECTED:   85 DISK LABEL: LARKSPIRE19 BYTES FREE: " + RightAligned(FreeOnA(b), 11) + "  ");
     // Three lines (the middle one empty): the box from row 9, the lines on rows 11 to 13.
     EXPECT_EQ(b.Snap("question").Text(11, 11, 58), " You have selected more files than will fit on the jacket.");
@@ -144,8 +144,8 @@ TEST(JacketPrint, APrinterThatFailsInThePageEndsTheRunWithAnErrorReport) {
     EXPECT_EQ(status, 159) << b.Message();
     EXPECT_EQ(b.Machine().Output(), "Runtime error 159 (printer out of paper).\r\n");
     // The report stands on a cleared screen.
-    EXPECT_EQ(b.Snap("end").RowText(1).substr(0, 41), "Runtime error 159 (printer out of paper).");
-    EXPECT_EQ(b.Snap("end").RowText(5), Repeat(' ', 80));
+    EXPECT_EQ(b.Snap("end").Row(1).substr(0, 41), "Runtime error 159 (printer out of paper).");
+    EXPECT_EQ(b.Snap("end").Row(5), Repeat(' ', 80));
 }
 
 }  // namespace

@@ -70,8 +70,8 @@ TEST(Shell, FixedScreenInColourAndInMonochrome) {
         Bench b(On(c.adapter));
         EXPECT_EQ(b.Run(std::string(kPastCredits) + SnapAt("menu") + kQuit, c.args), 0) << b.Message();
         const Screen& s = b.Snap("menu");
-        EXPECT_EQ(s.RowText(1), "  LARKSPIRE" + Repeat(' ', 57) + "SLEEVIX II  ");
-        EXPECT_EQ(s.RowText(2), "      ReadDir   Select     Print     Clear     Help      About     Quit         ");
+        EXPECT_EQ(s.Row(1), "  LARKSPIRE" + Repeat(' ', 57) + "SLEEVIX II  ");
+        EXPECT_EQ(s.Row(2), "      ReadDir   Select     Print     Clear     Help      About     Quit         ");
         EXPECT_EQ(s.Attr(1, 1), c.colour ? 0x1B : 0x07);
         EXPECT_EQ(s.Attr(2, 1), 0x70);
         // ReadDir highlighted: the blank before it and its R, then the rest and the blank after.

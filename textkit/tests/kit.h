@@ -5,7 +5,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -16,10 +15,8 @@ namespace kittest {
 
 using Body = std::function<void(machine::Machine&)>;
 
-struct Snapshot {
-    std::string dump;              // the text dump with attributes
-    std::vector<uint8_t> page;     // the text page's bytes (rows x columns x 2)
-};
+// The text dump with attributes (dump) and the text page's bytes (page, rows x columns x 2).
+using Snapshot = e2e::TextScreen;
 
 class Kit {
 public:
@@ -31,14 +28,14 @@ public:
     // Runs body as the program KITTEST under the script; returns the exit status as larkspire
     // would (124 when the script is spent while the program waits for input).
     int Run(const Body& body, const std::string& script = "", const std::vector<std::string>& args = {});
-    const std::string& Message() const { return message_; }
+    const std::string& Message() const { return machine_.Message(); }
     std::string Output() const { return machine_.Output(); }
 
-    const Snapshot& Snap(const std::string& name) const;
-    bool HasSnap(const std::string& name) const { return snaps_.count(name) != 0; }
+    const Snapshot& Snap(const std::string& name) const { return machine_.Snap(name); }
+    bool HasSnap(const std::string& name) const { return machine_.HasSnap(name); }
 
     // The screen now.
-    Snapshot Now();
+    Snapshot Now() { return e2e::ReadTextScreen(Pc()); }
     // Row r (1-based) of a text dump, as UTF-8.
     static std::string DumpRow(const std::string& dump, int row);
     // The attribute line of row r of a dump with attributes.
@@ -46,8 +43,6 @@ public:
 
 private:
     e2e::TestMachine machine_;
-    std::map<std::string, Snapshot> snaps_;
-    std::string message_;
 };
 
 // The bytes of a text page: cell (row, col) of a page `columns` wide.
