@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "exec/exec.h"
 #include "host/capture.h"
 #include "platform/dos/exe_header.h"
 #include "registry/programs.h"
@@ -37,6 +38,17 @@ std::string CommandTail(machine::Machine& pc) {
 std::string CommandArgs(machine::Machine& pc) {
     const std::string tail = CommandTail(pc);
     return tail.empty() ? tail : tail.substr(1);
+}
+
+int HandOverOnce(machine::Machine& pc, const char* file) {
+    exec::ExecAttach(pc, exec::ExecVariant::JacketPrinter);
+    if (!exec::ExecWelcomePending(pc)) {
+        exec::ExecSetProgram(pc, "");
+        return 0;
+    }
+    exec::ExecSetWelcomeShown(pc);
+    exec::ExecSetProgram(pc, file);
+    return 0;
 }
 
 std::string Hex(unsigned value, int digits) {

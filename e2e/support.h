@@ -41,6 +41,26 @@ struct TextScreen {
 // The text page the BIOS data area names (mode, rows, columns), as it stands now.
 TextScreen ReadTextScreen(platform::VirtualPc& vpc);
 
+// A program's file name as a template argument ("JTPL2.EXE").
+template <size_t N>
+struct ProgramFile {
+    constexpr ProgramFile(const char (&name)[N]) {   // implicit: the argument is written as a literal
+        for (size_t i = 0; i < N; ++i) text[i] = name[i];
+    }
+    char text[N] = {};
+};
+
+// The stand-in menu's main: on the executive's first start it hands `file` over, on the next it
+// hands nothing, which ends the executive's run.
+int HandOverOnce(machine::Machine& pc, const char* file);
+
+// LKSMENU as a stand-in that has the executive start the program once, then ends the run:
+// e2e::MenuHandingOver<"JTPL2.EXE">() among a TestMachine's programs.
+template <ProgramFile File>
+machine::ProgramInfo MenuHandingOver() {
+    return {"LKSMENU", [](machine::Machine& pc) { return HandOverOnce(pc, File.text); }};
+}
+
 // A temporary folder removed at the end of the test.
 class TempDir {
 public:

@@ -3,7 +3,6 @@
 // prompt, and the pause.
 #include <gtest/gtest.h>
 
-#include "exec/exec.h"
 #include "recdb/tests/jtpl_session.h"
 
 namespace {
@@ -59,21 +58,9 @@ TEST(Shell, SwitchesForceTheTextModeAndItsColours) {
     }
 }
 
-// A stand-in for the menu: hands JTPL2 over once, then ends the executive's run.
-int MenuMain(Machine& pc) {
-    exec::ExecAttach(pc, exec::ExecVariant::JacketPrinter);
-    if (!exec::ExecWelcomePending(pc)) {
-        exec::ExecSetProgram(pc, "");
-        return 0;
-    }
-    exec::ExecSetWelcomeShown(pc);
-    exec::ExecSetProgram(pc, "JTPL2.EXE");
-    return 0;
-}
-
 TEST(Shell, UnderTheExecutiveAMonochromeDisplayMeansMode7) {
     for (const uint8_t display : {uint8_t(1), uint8_t(4)}) {
-        Session s({}, {{"LKSMENU", MenuMain}});
+        Session s({}, {e2e::MenuHandingOver<"JTPL2.EXE">()});
         s.Data("");
         lksrun::ExecutiveOptions options;
         options.displayType = display;

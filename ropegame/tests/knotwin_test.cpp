@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "e2e/support.h"
-#include "exec/exec.h"
 #include "host/capture.h"
 #include "platform/lksrun/lksrun.h"
 #include "ropegame/game.h"
@@ -171,18 +170,6 @@ TEST(Knotwin, ACrashSoundsLosesALineAndAsksIfReady) {
     EXPECT_EQ(rgb[size_t(9 * w + 131)], rgb[size_t(9 * w + 151)]) << "two full icons";
 }
 
-// A stand-in for the issue menu: hands the game over once, then ends the executive's run.
-int MenuMain(Machine& pc) {
-    exec::ExecAttach(pc, exec::ExecVariant::JacketPrinter);
-    if (!exec::ExecWelcomePending(pc)) {
-        exec::ExecSetProgram(pc, "");
-        return 0;
-    }
-    exec::ExecSetWelcomeShown(pc);
-    exec::ExecSetProgram(pc, "KNOTWIN.EXE");
-    return 0;
-}
-
 struct ExecRun {
     int status = 0;
     std::string output, config, message;
@@ -190,7 +177,7 @@ struct ExecRun {
 };
 
 ExecRun UnderExecutive(lksrun::ExecutiveOptions options, const std::string& script) {
-    e2e::TestMachine m({{"LKSMENU", MenuMain}, ropegame::KnotwinProgram()});
+    e2e::TestMachine m({e2e::MenuHandingOver<"KNOTWIN.EXE">(), ropegame::KnotwinProgram()});
     ExecRun run;
     run.status = m.RunIssue(options, script);
     run.message = m.Message();
