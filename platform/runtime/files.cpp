@@ -127,15 +127,22 @@ void Moved(Machine& pc, const File& f, uint32_t bytes, uint32_t asked, uint16_t*
     }
 }
 
-void OpenFile(Machine& pc, File& f, uint16_t recordSize, uint16_t ax, FileMode mode) {
-    if (!Assigned(pc, f.name)) return;
+// Closes the file if it is open, then opens its assigned name with ax (3Dh, 3Ch or 5Bh) in the
+// mode; false when it did not open (the result code says why).
+template <class FileKind>
+bool OpenAnew(Machine& pc, FileKind& f, uint16_t ax, FileMode mode) {
+    if (!Assigned(pc, f.name)) return false;
     if (f.mode != FileMode::Closed) Close(pc, f);
-    if (Blocked(pc)) return;
+    if (Blocked(pc)) return false;
     uint16_t handle = 0;
-    if (!OpenHandle(pc, f.name, ax, handle)) return;
+    if (!OpenHandle(pc, f.name, ax, handle)) return false;
     f.handle = handle;
     f.mode = mode;
-    f.recordSize = std::max<uint16_t>(recordSize, 1);
+    return true;
+}
+
+void OpenFile(Machine& pc, File& f, uint16_t recordSize, uint16_t ax, FileMode mode) {
+    if (OpenAnew(pc, f, ax, mode)) f.recordSize = std::max<uint16_t>(recordSize, 1);
 }
 
 StandardFiles& Standard(Machine& pc) {
@@ -180,14 +187,8 @@ void TakeLineEnd(Machine& pc, TextFile& f) {
 }
 
 void OpenText(Machine& pc, TextFile& f, uint16_t ax, FileMode mode) {
-    if (!Assigned(pc, f.name)) return;
-    if (f.mode != FileMode::Closed) Close(pc, f);
-    if (Blocked(pc)) return;
-    uint16_t handle = 0;
-    if (!OpenHandle(pc, f.name, ax, handle)) return;
-    f.handle = handle;
-    f.mode = mode;
-    f.device = IsDevice(pc, handle);
+    if (!OpenAnew(pc, f, ax, mode)) return;
+    f.device = IsDevice(pc, f.handle);
     f.buffer.clear();
     f.pos = 0;
     f.atEnd = false;
