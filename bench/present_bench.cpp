@@ -3,14 +3,9 @@
 // the cursor's blink; beside memcpy of the window's pixels and the 60 Hz frame's budget.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstring>
-
+#include "bench/display_bench.h"
 #include "host/picture_layout.h"
 #include "host/picture_scaler.h"
-#include "platform/bios/bios.h"
-#include "platform/bios/video.h"
 #include "platform/devices/render.h"
 #include "platform/devices/video.h"
 
@@ -19,33 +14,17 @@ namespace {
 constexpr host::PixelSize kWindow{1440, 1080};
 constexpr double kFrameBudgetUs = 1e6 / 60;
 
-struct VideoPc {
-    explicit VideoPc(devices::Adapter a, uint16_t mode) : video(pc, a) {
-        bios::InstallCoreBios(pc, 0);
-        bios::InstallVideoBios(pc, video);
-        machine::Regs r;
-        r.ax = mode;
-        pc.Intr(0x10, r);
+// The adapter in the mode, with text and planes full of varied bytes.
+struct VideoPc : displaybench::ModePc {
+    VideoPc(devices::Adapter a, uint16_t mode) : ModePc(a, mode) {
         for (uint32_t i = 0; i < 0x8000; ++i) pc.mem.Write8(0xB8000 + i, uint8_t(i * 13));
         for (int p = 0; p < 4; ++p) {
             for (uint32_t i = 0; i < devices::kPlaneSize; ++i) video.ega.Plane(p)[i] = uint8_t(i * (p + 3));
         }
     }
-    machine::Machine pc;
-    devices::Video video;
 };
 
-double MemcpyUs(size_t bytes) {
-    std::vector<uint8_t> from(bytes, 1), to(bytes, 0);
-    double best = 1e9;
-    for (int i = 0; i < 50; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        best = std::min(best, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
+using displaybench::MemcpyUs;
 
 enum class What { Whole, OneCell, Blink };
 

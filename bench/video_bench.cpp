@@ -2,41 +2,14 @@
 // each beside memcpy of the same bytes measured in the same run.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstring>
-
-#include "platform/bios/bios.h"
-#include "platform/bios/video.h"
+#include "bench/display_bench.h"
 #include "platform/devices/render.h"
 #include "platform/devices/video.h"
 
 namespace {
 
-struct VideoPc {
-    explicit VideoPc(devices::Adapter a, uint16_t mode) : video(pc, a) {
-        bios::InstallCoreBios(pc, 0);
-        bios::InstallVideoBios(pc, video);
-        machine::Regs r;
-        r.ax = mode;
-        pc.Intr(0x10, r);
-    }
-    machine::Machine pc;
-    devices::Video video;
-};
-
-// The floor: the best time of a memcpy of `bytes` between two buffers, in microseconds.
-double MemcpyUs(size_t bytes) {
-    std::vector<uint8_t> from(bytes, 1), to(bytes, 0);
-    double best = 1e9;
-    for (int i = 0; i < 200; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        best = std::min(best, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
+using displaybench::MemcpyUs;
+using VideoPc = displaybench::ModePc;
 
 // A 640x200 picture of 64,000 bytes put as the graphics toolkit does it: for each row the map mask
 // to each plane in turn through the sequencer's ports, then the row's 80 bytes into A000h with a
