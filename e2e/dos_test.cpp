@@ -405,6 +405,29 @@ TEST(Printer, TakesEveryByteAsSentAndReportsItsFaults) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "Page 1\r\n\f!");   // as sent, byte for byte
 }
 
+// A fault given with a number of bytes comes in the middle of a job, once the printer has taken
+// that many; a number where none belongs is refused.
+TEST(Printer, AFaultAfterSoManyBytesComesInTheMiddleOfAJob) {
+    e2e::TestMachine m({});
+    auto& vpc = m.Pc();
+    std::string error;
+    platform::FaultSetup f;
+    ASSERT_TRUE(host::ParseFault({"LPT1", "paperout", "4"}, f, error) && platform::ApplyFault(vpc, f, error)) << error;
+    EXPECT_EQ(PrinterStatus(vpc), 0x90) << "still ready before the job";
+    bool carry = false;
+    EXPECT_EQ(WriteTo(vpc, 4, "ABCDEFG", carry), 28);
+    EXPECT_TRUE(carry);
+    EXPECT_EQ(std::string(vpc.printer.Printed().begin(), vpc.printer.Printed().end()), "ABCD");
+    EXPECT_EQ(PrinterStatus(vpc), 0x38);
+    ASSERT_TRUE(PrinterFault(vpc, "clear", error)) << error;
+    EXPECT_EQ(WriteTo(vpc, 4, "EFG", carry), 3);
+    EXPECT_FALSE(carry);
+    EXPECT_EQ(std::string(vpc.printer.Printed().begin(), vpc.printer.Printed().end()), "ABCDEFG");
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+             {"LPT1", "clear", "3"}, {"A:", "full", "3"}, {"A:", "writefault"}, {"LPT1", "offline", "many"}})
+        EXPECT_FALSE(host::ParseFault(words, f, error)) << words[1];
+}
+
 TEST(DiskBios, TheEquipmentWordAndInt13hKnowTheDrives) {
     e2e::TestMachine two({});
     EXPECT_EQ(two.Pc().pc.mem.Word(0x40, 0x10) & 0xC1, 0x41);   // diskettes present, two of them

@@ -106,7 +106,7 @@ bool ParseFloppy(const std::vector<std::string>& words, platform::FloppySetup& o
 bool ParseFault(const std::vector<std::string>& words, platform::FaultSetup& out, std::string& error) {
     out = platform::FaultSetup{};
     if (words.size() < 2 || words.size() > 3) {
-        error = "a fault is given as A: KIND [N] or LPT1 KIND";
+        error = "a fault is given as A: KIND [N] or LPT1 KIND [N]";
         return false;
     }
     const std::string target = dos::Upper(words[0]);
@@ -121,8 +121,16 @@ bool ParseFault(const std::vector<std::string>& words, platform::FaultSetup& out
                         : "a drive's faults are notready, writeprotect, general, full, writefault N and clear";
         return false;
     }
-    if ((out.kind == FaultKind::WriteFault) != (words.size() == 3)) {
-        error = "writefault takes the number of bytes written before it, and no other fault takes a number";
+    if (out.kind == FaultKind::WriteFault && words.size() != 3) {
+        error = "writefault takes the number of bytes written before it";
+        return false;
+    }
+    if (words.size() == 3 && !printer && out.kind != FaultKind::WriteFault) {
+        error = "of a drive's faults only writefault takes a number";
+        return false;
+    }
+    if (words.size() == 3 && printer && out.kind == FaultKind::Clear) {
+        error = "clear takes no number";
         return false;
     }
     return words.size() < 3 || ParseBytes(words[2], out.amount, error);

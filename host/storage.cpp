@@ -43,11 +43,11 @@ bool FloppyOption(const std::string& value, platform::StorageConfig& storage, st
     return true;
 }
 
-// "--fault A:notready", "--fault A:writefault=512", "--fault LPT1:paperout"
+// "--fault A:notready", "--fault A:writefault=512", "--fault LPT1:paperout", "--fault LPT1:paperout=300"
 bool FaultOption(const std::string& value, platform::StorageConfig& storage, std::string& error) {
     const size_t colon = value.find(':');
     if (colon == std::string::npos) {
-        error = "--fault takes A:KIND, A:writefault=BYTES or LPT1:KIND";
+        error = "--fault takes A:KIND, A:writefault=BYTES or LPT1:KIND[=BYTES]";
         return false;
     }
     const std::string target = value.substr(0, colon);
@@ -122,7 +122,8 @@ std::string StorageUsage() {
            "                       more disks for the same drive wait for the window's swap key\n"
            "  --label X=NAME       the volume label of drive X (blanks written as _)\n"
            "  --fault X:KIND       a fault on a drive: notready, writeprotect, general, full, writefault=BYTES;\n"
-           "                       on LPT1: offline, paperout, timeout\n"
+           "                       on LPT1: offline, paperout, timeout, or KIND=BYTES for one that comes\n"
+           "                       once the printer has taken that many bytes\n"
            "  --disk-time MS[,MS]  the virtual time of a diskette access (default 60) and of a fixed disk's (0)\n"
            "  --printer FILE       keep every byte sent to LPT1 in FILE\n";
 }
@@ -138,7 +139,8 @@ void AddStorageVerbs(VerbTable& verbs, platform::VirtualPc& vpc) {
                                     }
                                 }};
     verbs["fault"] = ScriptVerb{2, 3, "fault A:|LPT1 KIND [BYTES]   set a fault (notready, writeprotect, general, full, "
-                                      "writefault BYTES; offline, paperout, timeout) or clear them",
+                                      "writefault BYTES; offline, paperout, timeout, after BYTES more bytes when given) "
+                                      "or clear them",
                                 [&vpc](const ScriptEvent& e) {
                                     platform::FaultSetup f;
                                     std::string error;

@@ -26,13 +26,15 @@ void SetDiskFault(devices::DiskUnit& u, const FaultSetup& f) {
     }
 }
 
-void SetPrinterFault(devices::PrinterFaults& p, FaultKind kind) {
-    switch (kind) {
-    case FaultKind::OffLine: p.offLine = true; break;
-    case FaultKind::PaperOut: p.paperOut = true; break;
-    case FaultKind::TimeOut: p.timeOut = true; break;
-    default: p = devices::PrinterFaults{}; break;
-    }
+void SetPrinterFault(devices::ParallelPrinter& printer, FaultKind kind, uint32_t afterBytes) {
+    devices::PrinterFaults f;
+    f.offLine = kind == FaultKind::OffLine;
+    f.paperOut = kind == FaultKind::PaperOut;
+    f.timeOut = kind == FaultKind::TimeOut;
+    if (kind == FaultKind::Clear) printer.ClearFaults();
+    else if (afterBytes > 0) printer.FaultAfter(afterBytes, f);
+    else printer.faults = {printer.faults.offLine || f.offLine, printer.faults.paperOut || f.paperOut,
+                           printer.faults.timeOut || f.timeOut};
 }
 
 std::string TargetName(char drive) { return drive == kPrinterTarget ? "LPT1" : std::string(1, drive) + ":"; }
@@ -71,7 +73,7 @@ bool ApplyFault(VirtualPc& vpc, const FaultSetup& setup, std::string& error) {
         return false;
     }
     if (printer) {
-        SetPrinterFault(vpc.printer.faults, setup.kind);
+        SetPrinterFault(vpc.printer, setup.kind, setup.amount);
         return true;
     }
     devices::DiskUnit* u = vpc.dos.fs.Unit(setup.drive - 'A');

@@ -33,7 +33,8 @@ constexpr char kPrinterTarget = 0;
 struct FaultSetup {
     char drive = kPrinterTarget;     // 'A' to 'Z', or kPrinterTarget
     FaultKind kind = FaultKind::Clear;
-    uint32_t amount = 0;             // WriteFault: the bytes written before the fault
+    uint32_t amount = 0;             // WriteFault: the bytes written before the fault; a printer's
+                                     // fault: the bytes it takes first (0: at once)
 };
 
 struct StorageConfig {

@@ -26,6 +26,16 @@ uint8_t ParallelPrinter::PortRead(uint16_t port) {
     return uint8_t(control_ | 0xE0);
 }
 
+void ParallelPrinter::FaultAfter(uint32_t bytes, const PrinterFaults& coming) {
+    untilFault_ = bytes + 1;
+    coming_ = coming;
+}
+
+void ParallelPrinter::ClearFaults() {
+    faults = PrinterFaults{};
+    untilFault_ = 0;
+}
+
 void ParallelPrinter::PortWrite(uint16_t port, uint8_t value) {
     if (port == base_) {
         data_ = value;
@@ -35,7 +45,17 @@ void ParallelPrinter::PortWrite(uint16_t port, uint8_t value) {
     // The printer latches the data lines when the strobe is raised.
     const bool strobe = (value & kLptStrobe) != 0 && (control_ & kLptStrobe) == 0;
     control_ = value;
-    if (!strobe || !Takes()) return;
+    if (!strobe) return;
+    // The fault comes with the byte after the last one the printer takes, so that byte's own
+    // status is still good.
+    if (untilFault_ == 1) {
+        untilFault_ = 0;
+        faults.offLine = faults.offLine || coming_.offLine;
+        faults.paperOut = faults.paperOut || coming_.paperOut;
+        faults.timeOut = faults.timeOut || coming_.timeOut;
+    }
+    if (!Takes()) return;
+    if (untilFault_ > 1) --untilFault_;
     printed_.push_back(data_);
     if (onByte) onByte(data_);
 }

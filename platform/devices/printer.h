@@ -32,6 +32,10 @@ public:
     // The status port as the printer's lines set it now.
     uint8_t Status() const;
     PrinterFaults faults;
+    // A fault that comes once the printer has taken `bytes` more bytes, as paper runs out in the
+    // middle of a job; the faults set now are left as they are.
+    void FaultAfter(uint32_t bytes, const PrinterFaults& coming);
+    void ClearFaults();
     // Every byte the printer took, in order.
     const std::vector<uint8_t>& Printed() const { return printed_; }
     // Told of each byte as the printer takes it (the front end's capture file).
@@ -44,6 +48,8 @@ private:
     uint8_t data_ = 0;
     uint8_t control_ = kLptNotInit | kLptSelectIn;
     std::vector<uint8_t> printed_;
+    uint32_t untilFault_ = 0;      // 1 + the bytes still taken before `coming_` (0: none coming)
+    PrinterFaults coming_;
 };
 
 }  // namespace devices
