@@ -1,5 +1,5 @@
 // textkit/print.cpp: the print unit: text lists to LPT1 page by page, with the progress box, Pause,
-// Continue and Cancel, and the printer-error box that resends a failed text on Continue.
+// Continue and Cancel, and the printer-error box that sends the rest of a failed text on Continue.
 #include "textkit/print.h"
 
 #include <algorithm>
@@ -28,13 +28,20 @@ constexpr uint16_t kContinue = 0x184F, kPause = 0x1950;
 constexpr int kPageWidth = 80, kTitleWidth = 60;
 
 // Writes to the printer with the run-time I/O check off: a failure is a result code to report.
-void WriteToPrinter(Machine& pc, std::string_view text) {
+// A byte at a time, so that the caller knows how much of the text the printer took before it
+// stopped; the count is returned.
+size_t WriteToPrinter(Machine& pc, std::string_view text) {
     PrintUnit& u = Printing(pc);
     const bool check = rt::IoCheck(pc);
     rt::SetIoCheck(pc, false);
     if (u.printer.mode == rt::FileMode::Closed) rt::OpenPrinter(pc, u.printer);
-    if (u.printer.mode != rt::FileMode::Closed) rt::Write(pc, u.printer, text);
+    size_t taken = 0;
+    for (; u.printer.mode != rt::FileMode::Closed && taken < text.size(); ++taken) {
+        rt::Write(pc, u.printer, text.substr(taken, 1));
+        if (rt::PendingResult(pc) != 0) break;
+    }
     rt::SetIoCheck(pc, check);
+    return taken;
 }
 
 // The key of a click on Pause, Continue or Cancel (the first three buttons of the progress box).
@@ -156,7 +163,8 @@ uint16_t PrnLine(Machine& pc, std::string_view line) {
 
 uint16_t PrnWrite(Machine& pc, std::string_view text) {
     for (;;) {
-        WriteToPrinter(pc, text);
+        // Continue sends what the printer had not taken, so nothing is printed twice.
+        text.remove_prefix(WriteToPrinter(pc, text));
         const std::string error = IoErrorText(pc);
         const uint16_t answer = KeyUpper(MsgErrorOverBox(pc, 0, 0, kPrinterError, error));
         if (answer != kContinue) return answer;

@@ -159,4 +159,15 @@ TEST(ListPrinting, APrinterOffLineAsksAndContinueSendsTheTextAgain) {
     EXPECT_NE(out.snaps.at("error").dump.find(" Printer out of paper. "), std::string::npos);
 }
 
+// Paper that runs out in the middle of a line: Continue sends the rest of it, not the line again.
+TEST(ListPrinting, APrinterThatStopsInALineGoesOnFromWhereItStopped) {
+    const std::string title = Title(8, "Notewell help");
+    const std::string all = title + Lines(8, 1, 3) + FormFeed(8);
+    const std::string midway = "fault LPT1 paperout " + std::to_string(title.size() + 8 + 2) + "\nkey enter\n";
+    const PrintRun run = Print(Job{Numbered(3)}, Keys(midway) + Snap("error", 3000) + "fault LPT1 clear\nkey o\n", {"error"});
+    ASSERT_EQ(run.snaps.count("error"), 1u);
+    EXPECT_NE(run.snaps.at("error").dump.find(" Printer out of paper. "), std::string::npos);
+    EXPECT_EQ(run.printed, all) << "every byte once";
+}
+
 }  // namespace
