@@ -261,13 +261,21 @@ size_t BuildImage(Machine& pc, std::span<uint8_t> out, bool& fits) {
     return count;
 }
 
-bool WriteImage(Machine& pc, const std::string& path, FarPtr block, uint16_t size) {
+// The memo goes to a file of its own first, as an export does: the memo it replaces stays whole
+// until the new one is, so a full disk or a save given up loses nothing.
+bool WriteImage(Machine& pc, const std::string& path, const std::string& temporary, FarPtr block, uint16_t size) {
     rt::File f;
-    rt::Assign(f, path);
+    rt::Assign(f, temporary);
     const bool ok = MemoDiskStep(pc, [&] { rt::Rewrite(pc, f, 1); }) && MemoDiskStep(pc, [&] { rt::BlockWrite(pc, f, block, size); }) &&
-                    MemoDiskStep(pc, [&] { rt::Close(pc, f); });
-    if (!ok) Abandon(pc, f);
-    return ok;
+                    MemoDiskStep(pc, [&] { rt::Close(pc, f); }) &&
+                    (!PickFileExists(pc, path) || MemoDiskStep(pc, [&] { rt::Erase(pc, path); }));
+    if (!ok) {
+        Abandon(pc, f);
+        rt::Erase(pc, temporary);
+        rt::IoResult(pc);
+        return false;
+    }
+    return MemoDiskStep(pc, [&] { rt::Rename(pc, temporary, path); });
 }
 
 }  // namespace
@@ -432,7 +440,9 @@ int16_t MemoWriteFile(Machine& pc, std::string_view directory, std::string_view 
     const uint32_t blockSize = std::max<uint32_t>(kBlockSize, uint32_t(size));
     const FarPtr block = rt::GetMem(pc, blockSize);
     BuildImage(pc, rt::HeapView(pc, block, blockSize), fits);
-    const bool written = WriteImage(pc, path, block, uint16_t(size));
+    std::string temporary(name);
+    PickAddExt(temporary, ".$$$");
+    const bool written = WriteImage(pc, path, std::string(directory) + temporary, block, uint16_t(size));
     rt::FreeMem(pc, block, blockSize);
     return written ? 0 : -1;
 }

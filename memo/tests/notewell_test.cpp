@@ -181,6 +181,22 @@ TEST(Notewell, AWriteProtectedDiskShowsTheErrorAndContinueSavesAfterAll) {
     EXPECT_EQ(memotest::ReadHostFile(disk.Path() / "SAMPLE.MMO"), expected);
 }
 
+// A save given up on a full disk leaves the memo that was there as it was.
+TEST(Notewell, ASaveGivenUpOnAFullDiskKeepsTheMemoThatWasThere) {
+    e2e::TempDir disk;
+    disk.Write("SAMPLE.MMO", memotest::Shipped("SAMPLE.MMO"));
+    platform::PcConfig config;
+    config.storage.floppies = {{'A', disk.Path().string(), "", devices::MediaType::Floppy144M, false, false}};
+    config.storage.floppyAccessUs = 0;
+    Notewell n(config);
+    const std::string script = kGo + "type New \nfault A: full\n" + Press("f3") + Press("enter") + Press("y") + n.Dump("error") +
+                               Press("c") + "fault A: clear\n" + Press("esc") + "key o\n";
+    ASSERT_EQ(n.Run(script, {"A:\\SAMPLE"}), 0) << n.Message();
+    EXPECT_TRUE(Shows(n.Screen("error"), " Disk full. ")) << n.Screen("error");
+    EXPECT_EQ(memotest::ReadHostFile(disk.Path() / "SAMPLE.MMO"), memotest::Shipped("SAMPLE.MMO"));
+    EXPECT_FALSE(std::filesystem::exists(disk.Path() / "SAMPLE.$$$"));
+}
+
 TEST(Notewell, NewMarginsDoNotForgetTheChanges) {
     Notewell n;
     const std::string script = kGo + "type x\n" + Press("f6") + Press("enter") + Press("f2") + n.Dump("warned") + Press("b") +
