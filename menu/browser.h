@@ -48,7 +48,8 @@ void BrowseDrawLine(machine::Machine& pc, uint16_t x, uint16_t y, std::string_vi
 uint16_t BrowseHitTest(machine::Machine& pc, int16_t x, int16_t y);
 void BrowsePrintMenu(machine::Machine& pc);
 void BrowsePrintRange(machine::Machine& pc, uint16_t first, uint16_t last);
-void BrowsePrintLine(machine::Machine& pc, std::string_view text);
+// One line and its line end; false when the printer did not take it.
+bool BrowsePrintLine(machine::Machine& pc, std::string_view text);
 void BrowsePrinterBox(machine::Machine& pc);
 
 // Line n (1 to 1000) of the line table.

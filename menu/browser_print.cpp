@@ -8,6 +8,7 @@
 #include "menu/browser.h"
 #include "menu/datablock.h"
 #include "menu/menu.h"
+#include "platform/runtime/errors.h"
 
 namespace menu {
 
@@ -40,7 +41,25 @@ uint8_t PrinterStatus(Machine& pc) {
     return r.AH();
 }
 
-void Send(Machine& pc, std::string_view text) { rt::Write(pc, Menu(pc).printer, text); }
+// False once a write has failed: the printer stopped taking bytes in the middle of the job.
+bool Send(Machine& pc, std::string_view text) {
+    rt::Write(pc, Menu(pc).printer, text);
+    return rt::IoResult(pc) == 0;
+}
+
+// Lines first to last with their page breaks; false when the printer failed on the way.
+bool SendLines(Machine& pc, uint32_t first, uint32_t last) {
+    BrowserState& b = Browser(pc);
+    b.pageLines = 1;
+    for (uint32_t n = first; n <= last; ++n) {
+        if (!Send(pc, kIndent) || !BrowsePrintLine(pc, BrowseLine(pc, uint16_t(n)))) return false;
+        if (b.pageLines > kBrowsePageLines) {
+            if (!Send(pc, std::string(1, kFormFeed))) return false;
+            b.pageLines = 1;
+        }
+    }
+    return Send(pc, std::string(1, kFormFeed));
+}
 
 // The boxes over the browser: a window that saves the screen, with the toolkit's shadow.
 void Box(Machine& pc, Window& w, int16_t y1, int16_t y2, int16_t egaText, int16_t cgaText) {
@@ -112,35 +131,29 @@ void BrowsePrintMenu(Machine& pc) {
 }
 
 void BrowsePrintRange(Machine& pc, uint16_t first, uint16_t last) {
-    BrowserState& b = Browser(pc);
     MenuFrameSunken(pc, PrintButton(), 9, 0);
     if ((PrinterStatus(pc) & kPrinterTrouble) != 0) {
         BrowsePrinterBox(pc);
         MenuFrameRaised(pc, PrintButton(), 9, 0);
         return;
     }
-    b.pageLines = 1;
-    // The line table holds 1,000 lines: an order form said to run past it stops there.
-    const uint32_t end = std::min<uint32_t>(last, kBrowseMaxLines);
-    for (uint32_t n = std::max<uint32_t>(first, 1); n <= end; ++n) {
-        Send(pc, kIndent);
-        BrowsePrintLine(pc, BrowseLine(pc, uint16_t(n)));
-        if (b.pageLines > kBrowsePageLines) {
-            Send(pc, std::string(1, kFormFeed));
-            b.pageLines = 1;
-        }
-    }
-    Send(pc, std::string(1, kFormFeed));
+    // The line table holds 1,000 lines: an order form said to run past it stops there. A printer
+    // that fails in the middle of the job gets the printer box, as one that fails before it does,
+    // rather than ending the menu and the reader's visit with it.
+    const bool checked = rt::IoCheck(pc);
+    rt::SetIoCheck(pc, false);
+    const bool whole = SendLines(pc, std::max<uint32_t>(first, 1), std::min<uint32_t>(last, kBrowseMaxLines));
+    rt::SetIoCheck(pc, checked);
+    if (!whole) BrowsePrinterBox(pc);
     MenuFrameRaised(pc, PrintButton(), 9, 0);
 }
 
 // A line with a form feed starts a new page; it keeps its line end, so what follows the form
 // feed does not run into the next line.
-void BrowsePrintLine(Machine& pc, std::string_view text) {
+bool BrowsePrintLine(Machine& pc, std::string_view text) {
     BrowserState& b = Browser(pc);
-    Send(pc, text);
-    Send(pc, kLineEnd);
     b.pageLines = text.find(kFormFeed) != std::string_view::npos ? 2 : uint16_t(b.pageLines + 1);
+    return Send(pc, text) && Send(pc, kLineEnd);
 }
 
 void BrowsePrinterBox(Machine& pc) {

@@ -181,6 +181,20 @@ TEST(Browser, APrinterOutOfPaperGetsTheBoxAndNothingIsPrinted) {
     EXPECT_NE(menutest::FindText(box, BuiltinFont::TextBox, Colour(14), "Press any key to return.").first, -1);
 }
 
+// Paper that runs out in the middle of the print stops it with the same box, and the menu goes on:
+// the next print, with paper, is whole.
+TEST(Browser, APrinterThatStopsInTheMiddleGetsTheBoxAndTheMenuGoesOn) {
+    MenuMachine mm;
+    const std::string script = kToTheGuide + "fault LPT1 paperout 100\nkey f5\nwait 1s\nshot box\nkey space\nwait 1s\n"
+                               "fault LPT1 clear\nkey f5\nwait 2s\n" + kLeave;
+    EXPECT_EQ(mm.RunIssue(script), 0) << mm.M().Message();
+    EXPECT_NE(menutest::FindText(mm.Read("box"), BuiltinFont::TextBox, Colour(14), "You have printer problems!").first, -1);
+    const auto& printed = mm.Pc().printer.Printed();
+    ASSERT_GT(printed.size(), 200u);
+    EXPECT_TRUE(std::equal(printed.begin(), printed.begin() + 100, printed.begin() + 100)) << "the whole print after the part";
+    EXPECT_EQ(printed.back(), '\f');
+}
+
 // An ad's text opens at the ad's own section, and "Order Form" prints the form alone.
 TEST(Browser, AfterAnAdOrderFormPrintsTheFormLines) {
     MenuMachine mm;
