@@ -50,6 +50,7 @@ std::string Why(uint16_t code) {
     case 101: return "disk full";
     case rt::kWriteProtected: return "disk write-protected";
     case rt::kNotReady: return "drive not ready";
+    case rt::kWriteFault: return "write fault";
     default: return "error " + std::to_string(code);
     }
 }
@@ -172,7 +173,8 @@ bool RoomFor(Machine& pc, uint32_t bytes) {
     const CopyState& s = Copy(pc);
     const int64_t free = rt::DiskFree(pc, uint8_t(s.destDrive[0] - 64));
     if (free >= int64_t(bytes)) return true;
-    Refuse(pc, "Sorry, not enough room on " + s.destDrive);
+    // DOS gives no free space at all for a drive it cannot read, which is not a matter of room.
+    Refuse(pc, free < 0 ? "Sorry, drive " + s.destDrive + " is not ready" : "Sorry, not enough room on " + s.destDrive);
     return false;
 }
 

@@ -254,6 +254,15 @@ TEST(CopyEngine, NotEnoughRoomCopiesNothing) {
     EXPECT_TRUE(fs::is_empty(mm.M().IssueDir() / "LKS7"));
 }
 
+// A: with its door open: DOS gives no free space for it, which is said as it is.
+TEST(CopyEngine, ADestinationThatIsNotReadyIsSaidSo) {
+    MenuMachine mm;
+    const std::string script = kToCopy + "key shift+tab\nwait 1s\nkey shift+tab\nwait 1s\nkey left\nwait 1s\nkey left\nwait 1s\n"
+                               "key tab\nwait 1s\nkey enter\nwait 1s\nfault A: notready\nkey enter\nwait 300ms\nshot sorry\nidle\n" + kOut;
+    EXPECT_EQ(mm.RunIssue(script), 0) << mm.M().Message();
+    EXPECT_NE(FindText(mm.Read("sorry"), BuiltinFont::TextBox, Colour(14), "Sorry, drive A: is not ready").first, -1);
+}
+
 TEST(CopyEngine, TheIssuesOwnFolderIsNoDestination) {
     MenuMachine mm;
     // Backspace five times empties "\LKS7": the destination is C: itself, where the issue is.
