@@ -154,6 +154,10 @@ int RoadMachine::RunJob(const host::Job& job, const std::string& script) {
     platform::VirtualPc& v = Pc();
     host::VerbTable verbs = host::MakeVerbs(v);
     verbs["snap"] = host::ScriptVerb{1, 1, "snap NAME", [this](const host::ScriptEvent& e) { snaps_[e.args[0]] = Now(); }};
+    verbs["keep"] = host::ScriptVerb{2, 2, "keep NAME FILE", [this](const host::ScriptEvent& e) {
+                                         std::ifstream in(e.args[1], std::ios::binary);
+                                         kept_[e.args[0]] = std::string(std::istreambuf_iterator<char>(in), {});
+                                     }};
     verbs["clock"] = host::ScriptVerb{1, 1, "clock HH:MM:SS", [&v](const host::ScriptEvent& e) {
                                           unsigned h = 0, m = 0, s = 0;
                                           if (std::sscanf(e.args[0].c_str(), "%u:%u:%u", &h, &m, &s) != 3) return;
@@ -180,6 +184,11 @@ std::vector<std::string> RoadMachine::SnapNames() const {
     std::vector<std::string> names;
     for (const auto& [name, screen] : snaps_) names.push_back(name);
     return names;
+}
+
+std::string RoadMachine::Kept(const std::string& name) const {
+    const auto it = kept_.find(name);
+    return it != kept_.end() ? it->second : std::string();
 }
 
 const Screen& RoadMachine::LeftBy(const std::string& file, int n) const {

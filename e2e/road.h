@@ -61,8 +61,9 @@ struct Started {
 };
 
 // The built issue in a folder of its own (drive C:), an empty "blank" disk and a "games" disk in
-// A:, a printer, and the road's own script verbs: "snap NAME" keeps the screen, "clock HH:MM:SS"
-// sets the time of day as TIME would. For an issue on two disks, the issue's disks are in A: and B:
+// A:, a printer, and the road's own script verbs: "snap NAME" keeps the screen, "keep NAME FILE"
+// a host file's bytes as they are at that moment, "clock HH:MM:SS" sets the time of day as TIME
+// would. For an issue on two disks, the issue's disks are in A: and B:
 // instead, and the road prints its jacket for disk 2 and copies the issue to the hard disk.
 class RoadMachine {
 public:
@@ -93,6 +94,8 @@ public:
 
     const Screen& Snap(const std::string& name) const;
     std::vector<std::string> SnapNames() const;
+    // What "keep NAME FILE" found (empty when the file was not there).
+    std::string Kept(const std::string& name) const;
     const std::vector<Started>& Programs() const { return started_; }
     // The screen the n-th run (from 0) of the program (its file name, as "JTPL2.EXE") left.
     const Screen& LeftBy(const std::string& file, int n = 0) const;
@@ -109,6 +112,7 @@ private:
     e2e::TempDir disks_;
     e2e::TestMachine m_;
     std::map<std::string, Screen> snaps_;
+    std::map<std::string, std::string> kept_;
     std::vector<Started> started_;
     std::string message_;
 };
