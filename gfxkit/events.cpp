@@ -1,35 +1,19 @@
 // gfxkit/events.cpp: key reads through int 16h, the mouse through int 33h, and the event loop.
 #include "gfxkit/events.h"
 
+#include "platform/runtime/input.h"
+
 namespace gfxkit {
 
 namespace {
-
-using machine::Regs;
-
-Regs MouseCall(machine::Machine& pc, uint16_t function, uint16_t bx = 0) {
-    Regs r;
-    r.ax = function;
-    r.bx = bx;
-    pc.Intr(0x33, r);
-    return r;
-}
-
-bool KeyWaiting(machine::Machine& pc) {
-    Regs r;
-    r.ax = 0x0100;
-    pc.Intr(0x16, r);
-    return !r.Zero();
-}
 
 // Function 6 for one button: its release count, then the position as function 3 reads it.
 bool Released(machine::Machine& pc, uint16_t button) {
     MouseRecord& m = Mouse(pc);
     if (!m.present) return false;
-    const Regs r = MouseCall(pc, 6, button);
-    m.releases = r.bx;
+    m.releases = rt::MouseReleases(pc, button).count;
     MouseReadPosition(pc);
-    return r.bx != 0;
+    return m.releases != 0;
 }
 
 uint16_t ButtonEvent(uint16_t released) {
@@ -57,20 +41,16 @@ MouseRecord& Mouse(machine::Machine& pc) { return pc.State<MouseRecord>(); }
 
 uint16_t EvtKeyCode(uint16_t word) { return (word & 0xFF) ? uint16_t(word & 0xFF) : uint16_t(word & 0xFF00); }
 
-uint16_t EvtReadKey(machine::Machine& pc) {
-    Regs r;
-    r.ax = 0x0000;
-    pc.Intr(0x16, r);
-    return EvtKeyCode(r.ax);
-}
+uint16_t EvtReadKey(machine::Machine& pc) { return EvtKeyCode(rt::ReadKeyWord(pc)); }
 
-uint16_t EvtPeekKey(machine::Machine& pc) { return KeyWaiting(pc) ? EvtReadKey(pc) : 0; }
+uint16_t EvtPeekKey(machine::Machine& pc) { return rt::KeyPressed(pc) ? EvtReadKey(pc) : 0; }
 
 void MouseReset(machine::Machine& pc) {
     MouseRecord& m = Mouse(pc);
     m.present = 0;
     if (pc.GetVector(0x33).off == 0) return;
-    const Regs r = MouseCall(pc, 0);
+    machine::Regs r;   // function 0, the reset: a driver answers with AX nonzero
+    pc.Intr(0x33, r);
     if (r.ax == 0) return;
     m.present = 1;
     m.buttons = uint8_t(r.bx);
@@ -78,39 +58,40 @@ void MouseReset(machine::Machine& pc) {
 }
 
 void MouseShow(machine::Machine& pc) {
-    if (Mouse(pc).present) MouseCall(pc, 1);
+    if (Mouse(pc).present) rt::MouseShow(pc);
 }
 
 void MouseHide(machine::Machine& pc) {
-    if (Mouse(pc).present) MouseCall(pc, 2);
+    if (Mouse(pc).present) rt::MouseHide(pc);
 }
 
 void MouseReadPosition(machine::Machine& pc) {
     MouseRecord& m = Mouse(pc);
     if (!m.present) return;
-    const Regs r = MouseCall(pc, 3);
-    m.status = r.bx;
-    m.mouseX = r.cx;
-    m.mouseY = r.dx;
+    const rt::MouseState now = rt::MouseGet(pc);
+    m.status = now.buttons;
+    m.mouseX = now.x;
+    m.mouseY = now.y;
 }
 
 void MouseReadMotion(machine::Machine& pc) {
     MouseRecord& m = Mouse(pc);
     if (!m.present) return;
-    const Regs r = MouseCall(pc, 0x0B);
-    m.motionX = r.cx;
-    m.motionY = r.dx;
+    int16_t dx = 0, dy = 0;
+    rt::MouseMotion(pc, dx, dy);
+    m.motionX = uint16_t(dx);
+    m.motionY = uint16_t(dy);
 }
 
 bool MouseReadRelease(machine::Machine& pc, uint16_t button) {
     MouseRecord& m = Mouse(pc);
     if (!m.present) return false;
-    const Regs r = MouseCall(pc, 6, button);
-    m.status = r.ax;
-    m.releases = r.bx;
-    m.mouseX = r.cx;
-    m.mouseY = r.dx;
-    return r.bx != 0;
+    const rt::MouseButtonCount c = rt::MouseReleases(pc, button);
+    m.status = c.buttons;
+    m.releases = c.count;
+    m.mouseX = c.x;
+    m.mouseY = c.y;
+    return c.count != 0;
 }
 
 bool MouseLeftDown(machine::Machine& pc) {
@@ -169,7 +150,7 @@ uint16_t EvtWait(machine::Machine& pc, uint16_t flags) {
         if (!event && (flags & EvtMotion)) event = MotionEvent(pc, startX, startY);
         if (event) return event;
         if (flags & EvtKeys) {
-            if (KeyWaiting(pc)) return EvtReadKey(pc);   // the key poll lets time pass
+            if (rt::KeyPressed(pc)) return EvtReadKey(pc);   // the key poll lets time pass
         } else {
             pc.InputWait(machine::WaitKind::Poll);
             pc.Idle();
