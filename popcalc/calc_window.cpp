@@ -70,10 +70,7 @@ void ShowNumLock(Machine& pc) {
     CalcState& s = Calc(pc);
     CalcWindowState& w = Window(pc);
     if (!s.keyboardMode && s.selectedKey == kNumLockKey) return;
-    Regs r;
-    r.SetAH(0x02);
-    pc.Intr(0x16, r);
-    const uint16_t state = r.AL() & kNumLockBit;
+    const uint16_t state = rt::ShiftFlags(pc) & kNumLockBit;
     if (state == s.numLockShown && !w.numLockRepaint) return;
     s.numLockShown = state;
     w.numLockRepaint = false;
@@ -85,9 +82,7 @@ void ToggleNumLock(Machine& pc) {
     const uint8_t flags = m.Byte(machine::kDataSeg, kKeyboardFlags);
     m.SetByte(machine::kDataSeg, kKeyboardFlags,
               Calc(pc).numLockShown != 0 ? uint8_t(flags & ~kNumLockBit) : uint8_t(flags | kNumLockBit));
-    Regs r;
-    r.SetAH(0x01);   // the BIOS sets the keyboard's lights from the flags
-    pc.Intr(0x16, r);
+    rt::KeyPressed(pc);   // at a look at the keyboard the BIOS sets its lights from the flags
 }
 
 void ShowHelp(Machine& pc) {
@@ -246,13 +241,9 @@ void CalcGetCursor(Machine& pc, uint8_t& col, uint8_t& row) {
 }
 
 uint16_t CalcReadKey(Machine& pc) {
-    Regs r;
-    r.SetAH(0x01);
-    pc.Intr(0x16, r);
-    if (r.Zero()) return 0;
-    r.SetAH(0x00);
-    pc.Intr(0x16, r);
-    return r.AL() != 0 ? r.AL() : r.ax;
+    if (!rt::KeyPressed(pc)) return 0;
+    const uint16_t key = rt::ReadKeyWord(pc);
+    return uint8_t(key) != 0 ? uint8_t(key) : key;
 }
 
 void CalcDelayTicks(Machine& pc, uint32_t n) {

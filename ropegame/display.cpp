@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/runtime/heap.h"
+#include "platform/runtime/input.h"
 #include "ropegame/artwork.h"
 #include "ropegame/game.h"
 
@@ -108,12 +109,6 @@ private:
 // A BIOS keyboard buffer with something in it: its head and tail pointers differ.
 bool KeyInBuffer(Machine& pc) { return pc.mem.Word(machine::kDataSeg, 0x1A) != pc.mem.Word(machine::kDataSeg, 0x1C); }
 
-Regs Mouse(Machine& pc, uint16_t function) {
-    Regs r;
-    r.ax = function;
-    pc.Intr(0x33, r);
-    return r;
-}
 
 }  // namespace
 
@@ -231,21 +226,26 @@ bool GameMousePresent(Machine& pc) {
     return v.off != 0 && pc.mem.Byte(v) != 0xCF;
 }
 
-uint16_t GameMouseReset(Machine& pc) { return Mouse(pc, 0x0000).ax; }
+uint16_t GameMouseReset(Machine& pc) {
+    Regs r;   // function 0: AX as the driver answers it
+    pc.Intr(0x33, r);
+    return r.ax;
+}
 
 uint8_t GameMouseMotionKey(Machine& pc) {
-    const Regs r = Mouse(pc, 0x000B);
-    const uint8_t lowX = uint8_t(r.cx), lowY = uint8_t(r.dx);
+    int16_t dx = 0, dy = 0;
+    rt::MouseMotion(pc, dx, dy);
+    const uint8_t lowX = uint8_t(dx), lowY = uint8_t(dy);
     if (lowX == 0 && lowY == 0) return 0;
-    const int magX = int16_t(r.cx) < 0 ? uint8_t(-lowX) : lowX;
-    const int magY = int16_t(r.dx) < 0 ? uint8_t(-lowY) : lowY;
-    if (magX >= magY) return magX < 8 ? 0 : int16_t(r.cx) < 0 ? 0x4B : 0x4D;
-    return magY < 8 ? 0 : int16_t(r.dx) < 0 ? 0x48 : 0x50;
+    const int magX = dx < 0 ? uint8_t(-lowX) : lowX;
+    const int magY = dy < 0 ? uint8_t(-lowY) : lowY;
+    if (magX >= magY) return magX < 8 ? 0 : dx < 0 ? 0x4B : 0x4D;
+    return magY < 8 ? 0 : dy < 0 ? 0x48 : 0x50;
 }
 
 bool GameMouseClicked(Machine& pc) {
-    if ((Mouse(pc, 0x0003).bx & 1) == 0) return false;
-    while (Mouse(pc, 0x0003).bx & 1) {
+    if ((rt::MouseGet(pc).buttons & 1) == 0) return false;
+    while (rt::MouseGet(pc).buttons & 1) {
     }
     return true;
 }
