@@ -12,6 +12,7 @@
 #include "host/headless.h"
 #include "host/storage.h"
 #include "host/window_front_end.h"
+#include "platform/runtime/startup.h"
 #include "registry/programs.h"
 
 namespace host {
@@ -91,7 +92,7 @@ int Session::Start(const Job& job, std::string& message) {
     }
     const dos::ExecResult r = vpc_->dos.Exec(job.path, job.tail);
     if (r.error != dos::kErrNone) {
-        message = "cannot run " + job.name + ": " + dos::DosErrorText(r.error);
+        message = "cannot run " + job.name + ": " + rt::ExecErrorText(r.error);
         return kStatusNotStarted;
     }
     return r.exitCode;

@@ -1,4 +1,4 @@
-// platform/dos/errors.cpp: DOS error codes in words, and the class, action and locus 59h gives them.
+// platform/dos/errors.cpp: the class, action and locus that 59h gives each DOS error.
 #include "platform/dos/errors.h"
 
 namespace dos {
@@ -13,17 +13,6 @@ constexpr uint8_t kActionRetry = 0x01, kActionDelayRetry = 0x02, kActionUser = 0
                   kActionIntervene = 0x07;
 constexpr uint8_t kLocusUnknown = 0x01, kLocusBlock = 0x02, kLocusSerial = 0x04, kLocusMemory = 0x05;
 }  // namespace
-
-std::string DosErrorText(DosError e) {
-    switch (e) {
-    case kErrFileNotFound: return "file not found";
-    case kErrPathNotFound: return "path not found";
-    case kErrNoMemory: return "not enough memory";
-    case kErrBadFormat: return "not a program of this issue";
-    case kErrAccessDenied: return "access denied";
-    default: return "DOS error " + std::to_string(unsigned(e));
-    }
-}
 
 ErrorInfo DescribeError(uint16_t code) {
     static constexpr ErrorInfo kErrors[] = {

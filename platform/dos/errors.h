@@ -53,9 +53,6 @@ constexpr uint8_t kCritWriteProtect = 0x00, kCritUnknownUnit = 0x01, kCritNotRea
 // The error a failed critical error leaves: write protect (00h) is 19, and so on.
 constexpr DosError CriticalToError(uint8_t code) { return DosError(kErrWriteProtect + code); }
 
-// What the front ends and the executive say when a program cannot be started.
-std::string DosErrorText(DosError e);
-
 // What 59h tells of the last error: its class, the suggested action and where it happened.
 struct ErrorInfo {
     uint16_t code = 0;

@@ -35,8 +35,6 @@ constexpr const char* kMenuFile = "LKSMENU.EXE";
 constexpr const char* kHandOverTail = " /LKSI";
 constexpr uint8_t kMonochrome = 1;
 constexpr uint16_t kDirectoryAttr = 0x10;
-constexpr uint16_t kErrFileNotFound = 2, kErrPathNotFound = 3, kErrAccessDenied = 5, kErrNoMemory = 8,
-                   kErrBadFormat = 11;
 
 std::string Upper(std::string s) {
     for (char& c : s) {
@@ -71,18 +69,6 @@ bool Is83Name(const std::string& name) {
 // Text to standard output, a character at a time through DOS 02h.
 void Say(Machine& pc, const std::string& text) {
     for (const char c : text) rt::Dos(pc, 0x0200, 0, 0, uint8_t(c));
-}
-
-// What LKSRUN says when a program cannot be started.
-std::string ErrorText(uint16_t e) {
-    switch (e) {
-    case kErrFileNotFound: return "file not found";
-    case kErrPathNotFound: return "path not found";
-    case kErrNoMemory: return "not enough memory";
-    case kErrBadFormat: return "not a program of this issue";
-    case kErrAccessDenied: return "access denied";
-    default: return "DOS error " + std::to_string(e);
-    }
 }
 
 std::optional<std::string> OptionError(const ExecutiveOptions& o) {
@@ -314,7 +300,7 @@ std::optional<std::string> Executive::RunMenu() {
     ClearBuffer(kProgramAt);
     EnterIssueFolder();
     const Regs menu = Start(PathOf(kMenuFile), "");
-    if (menu.Carry()) return std::string("cannot start ") + kMenuFile + ": " + ErrorText(menu.ax);
+    if (menu.Carry()) return std::string("cannot start ") + kMenuFile + ": " + rt::ExecErrorText(menu.ax);
     if (menu.AL() != 0) return std::string(kMenuFile) + " ended with exit code " + std::to_string(menu.AL());
     return std::nullopt;
 }
@@ -343,7 +329,7 @@ std::optional<std::string> Executive::RunHandedOver(const std::string& name) {
     const uint8_t flags = pc_.mem.Byte(seg_, kParamsAt + ExecParamBlock::flags);
     pc_.mem.SetByte(seg_, kParamsAt + ExecParamBlock::flags, uint8_t(flags & ~FlagParamPresent));
     ClearBuffer(kParameterAt);
-    if (run.Carry()) return "cannot start " + Printable(name) + ": " + ErrorText(run.ax);
+    if (run.Carry()) return "cannot start " + Printable(name) + ": " + rt::ExecErrorText(run.ax);
     return std::nullopt;
 }
 

@@ -108,6 +108,17 @@ void LayOutExecBlock(Machine& pc, FarPtr block, FarPtr tailAt, FarPtr fcbs, std:
     PutExecBlock(pc, block, tailAt, tail, fcbs, fcbs + kFcbSize);
 }
 
+std::string ExecErrorText(uint16_t error) {
+    switch (error) {
+    case 2: return "file not found";
+    case 3: return "path not found";
+    case 5: return "access denied";
+    case 8: return "not enough memory";
+    case 11: return "not a program of this issue";
+    default: return "DOS error " + std::to_string(error);
+    }
+}
+
 uint16_t DosExitCode(Machine& pc) { return Dos(pc, 0x4D00).ax; }
 
 void Keep(Machine& pc, uint8_t code, uint16_t paragraphs) {

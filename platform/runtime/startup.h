@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +39,8 @@ uint16_t Exec(machine::Machine& pc, std::string_view path, std::string_view tail
 // and two blank FCBs in the 32 bytes at `fcbs`.
 void LayOutExecBlock(machine::Machine& pc, machine::FarPtr block, machine::FarPtr tailAt, machine::FarPtr fcbs,
                      std::string_view tail);
+// What a program that could not be started is told, for EXEC's DOS error: "file not found", ...
+std::string ExecErrorText(uint16_t error);
 // The exit code (low byte) and how the last child ended (high byte: 0 normal, 3 resident), as 4Dh.
 uint16_t DosExitCode(machine::Machine& pc);
 // Ends the program and keeps its first paragraphs resident (DOS 31h).
