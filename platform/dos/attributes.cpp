@@ -76,11 +76,15 @@ bool WriteFolderAttributes(const fs::path& dir, const FolderAttributes& fa) {
 uint8_t EntryAttributes(const fs::directory_entry& e, const FolderAttributes& fa) {
     std::error_code ec;
     const bool directory = e.is_directory(ec);
-    const auto it = fa.entries.find(Upper(e.path().filename().string()));
+    return EntryAttributes(e.path().filename().string(), directory, directory || !HostReadOnly(e.path()), fa);
+}
+
+uint8_t EntryAttributes(const std::string& hostName, bool directory, bool writable, const FolderAttributes& fa) {
+    const auto it = fa.entries.find(Upper(hostName));
     uint8_t attr = it != fa.entries.end() ? it->second : DefaultAttributes(directory);
     if (directory) {
         attr = uint8_t((attr & (kAttrHidden | kAttrSystem | kAttrArchive)) | kAttrDirectory);
-    } else if (HostReadOnly(e.path())) {
+    } else if (!writable) {
         attr |= kAttrReadOnly;
     }
     return attr;

@@ -23,6 +23,9 @@ FolderAttributes ReadFolderAttributes(const std::filesystem::path& dir);
 bool WriteFolderAttributes(const std::filesystem::path& dir, const FolderAttributes& fa);
 // The DOS attributes of a host entry: the recorded ones, and read-only when the host file is.
 uint8_t EntryAttributes(const std::filesystem::directory_entry& e, const FolderAttributes& fa);
+// The same from what the host told of the entry: its name, whether it is a directory, and whether
+// its owner may write to it.
+uint8_t EntryAttributes(const std::string& hostName, bool directory, bool writable, const FolderAttributes& fa);
 // Records attributes for a host entry; read-only also goes to the host file's write permission.
 bool SetEntryAttributes(const std::filesystem::path& hostPath, uint8_t attributes);
 void ForgetEntryAttributes(const std::filesystem::path& hostPath);

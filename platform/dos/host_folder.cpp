@@ -1,6 +1,10 @@
 // platform/dos/host_folder.cpp: host folders as DOS sees them: entries, sizes, dates, room taken.
 #include "platform/dos/host_folder.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -56,27 +60,30 @@ std::optional<fs::directory_entry> FindEntry(const fs::path& dir, const std::str
     return found;
 }
 
+// One look at each entry, relative to the open folder: a folder of thousands of files costs a
+// system call an entry, not walks down the whole path for its kind, size, date and permissions.
 std::vector<DirEntry> ListFolder(const fs::path& hostDir) {
     std::vector<DirEntry> out;
-    std::unordered_set<std::string> seen;
-    std::error_code ec;
+    DIR* dir = ::opendir(hostDir.c_str());
+    if (dir == nullptr) return out;
     const FolderAttributes fa = ReadFolderAttributes(hostDir);
-    for (const auto& e : fs::directory_iterator(hostDir, ec)) {
-        if (e.is_symlink(ec)) continue;
-        const std::string host = e.path().filename().string();
-        if (!IsValid83(host)) continue;
+    std::unordered_set<std::string> seen;
+    for (const dirent* e = ::readdir(dir); e != nullptr; e = ::readdir(dir)) {
+        const std::string host = e->d_name;
+        if (host == "." || host == ".." || !IsValid83(host)) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode)) continue;
         DirEntry de;
         de.name = Upper(host);
         if (!seen.insert(de.name).second) continue;   // the first of names that differ only in case
-        de.hostPath = e.path();
-        de.attributes = EntryAttributes(e, fa);
-        if ((de.attributes & kAttrDirectory) == 0) {
-            const auto size = e.file_size(ec);
-            de.size = ec ? 0 : uint32_t(std::min<uintmax_t>(size, kDosSizeLimit));
-        }
-        DosDateTime(e.last_write_time(ec), de.date, de.time);
+        de.hostPath = hostDir / host;
+        const bool directory = S_ISDIR(st.st_mode);
+        de.attributes = EntryAttributes(host, directory, (st.st_mode & S_IWUSR) != 0, fa);
+        if (!directory) de.size = uint32_t(std::min<uintmax_t>(uintmax_t(st.st_size), kDosSizeLimit));
+        DosDateTime(st.st_mtim.tv_sec, de.date, de.time);
         out.push_back(std::move(de));
     }
+    ::closedir(dir);
     std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return out;
 }
@@ -85,8 +92,11 @@ uint64_t ClustersUsed(const fs::path& dir, uint64_t clusterBytes) { return Clust
 
 void DosDateTime(fs::file_time_type t, uint16_t& date, uint16_t& time) {
     const auto sys = std::chrono::file_clock::to_sys(t);
-    const std::time_t tt = std::chrono::system_clock::to_time_t(
-        std::chrono::time_point_cast<std::chrono::system_clock::duration>(sys));
+    DosDateTime(std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::system_clock::duration>(sys)),
+                date, time);
+}
+
+void DosDateTime(std::time_t tt, uint16_t& date, uint16_t& time) {
     std::tm tm{};
     localtime_r(&tt, &tm);
     const int year = std::clamp(tm.tm_year + 1900, 1980, 2107);

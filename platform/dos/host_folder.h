@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@ std::vector<DirEntry> ListFolder(const std::filesystem::path& dir);
 uint64_t ClustersUsed(const std::filesystem::path& dir, uint64_t clusterBytes);
 // Host file time to DOS date and time words (local time, 2-second steps), and back.
 void DosDateTime(std::filesystem::file_time_type t, uint16_t& date, uint16_t& time);
+void DosDateTime(std::time_t t, uint16_t& date, uint16_t& time);
 bool SetHostTime(const std::filesystem::path& p, uint16_t date, uint16_t time);
 
 }  // namespace dos
