@@ -648,6 +648,120 @@ TEST_F(WindowSmoke, TheSpeakersTonesArePlayedWholeAndTheCardSleepsInTheSilences)
     EXPECT_GT(tap.LongestPause(size_t(first - samples.begin()), second), 150.0) << "the card slept between the tones";
 }
 
+// The built issue in a folder of the test's own, for larkspire itself in the window and headless.
+fs::path IssueCopy(const fs::path& to) {
+    fs::create_directories(to);
+    for (const auto& e : fs::directory_iterator(LKS_ISSUE_DIR))
+        if (e.is_regular_file()) fs::copy_file(e.path(), to / e.path().filename(), fs::copy_options::overwrite_existing);
+    return to;
+}
+
+// larkspire itself in a window, with the options and verb given, as `make run` starts it.
+class IssueWindow : public WindowSmoke {
+protected:
+    void OpenLarkspire(const std::vector<std::string>& args, const std::string& program) {
+        std::vector<std::string> argv = {LARKSPIRE, "--issue", IssueCopy(scratch_ / "issue").string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        window_ = std::make_unique<Child>(argv, Env(), scratch_ / "window.out", scratch_);
+        ASSERT_TRUE(window_->Started());
+        windowId_ = xsession::FindWindow(Env(), "Larkspire - " + program, scratch_);
+        ASSERT_FALSE(windowId_.empty()) << "no window came up: " << ReadFile(scratch_ / "window.out");
+        Tool({"xdotool", "windowfocus", "--sync", windowId_});
+    }
+    // The picture the same keys leave headless: larkspire's own run up to a screenshot, then the
+    // keys that end it.
+    devices::Frame Headless(const std::vector<std::string>& args, const std::string& script, const std::string& ending) {
+        const fs::path shot = scratch_ / "headless.png", file = scratch_ / "script.txt";
+        std::ofstream(file) << script << "idle\nscreenshot " << shot.string() << "\n" << ending;
+        std::vector<std::string> argv = {LARKSPIRE, "--headless", "--script", file.string(), "--issue",
+                                         IssueCopy(scratch_ / "headless").string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::string out;
+        EXPECT_EQ(RunTool(argv, {}, scratch_, out), 0) << out;
+        devices::Frame f;
+        EXPECT_TRUE(ReadPng(shot, f)) << "no headless screenshot: " << out;
+        fs::remove_all(scratch_ / "headless");
+        return f;
+    }
+    // Waits until the window's title names the program.
+    void WaitForProgram(const std::string& program) {
+        for (auto deadline = Clock::now() + kPatience; Clock::now() < deadline;) {
+            if (Title().rfind("Larkspire - " + program, 0) == 0) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ADD_FAILURE() << "the window never named " << program << ": " << Title();
+    }
+    void Type(const std::string& text) { Tool({"xdotool", "type", "--delay", "40", text}); }
+};
+
+// `make run`: the issue opens on the menu's welcome page; the menu hands NoteWell over, and after
+// it shows the next ad and then the menu on NoteWell again, as the headless run does.
+TEST_F(IssueWindow, OpensOnTheWelcomePageAndComesBackFromAProgramOnItsItem) {
+    OpenLarkspire({}, "LKSMENU");
+    const std::string quit = "key esc\nwait 1s\nidle\nkey y\n";
+    ExpectWindowShows(Headless({}, "wait 1s\n", "key space\nwait 1s\nidle\n" + quit));
+    Keys({"space", "Return"});
+    WaitForProgram("NOTEWELL");
+    Keys({"g", "Escape", "Escape", "y"});
+    WaitForProgram("LKSMENU");
+    const std::string there = "wait 1s\nidle\nkey space\nwait 1s\nidle\nkey enter\nwait 2s\nidle\nkey g\nwait 500ms\nidle\n"
+                              "key esc\nwait 500ms\nidle\nkey esc\nwait 500ms\nidle\nkey y\nwait 2s\n";
+    ExpectWindowShows(Headless({}, there, "key esc\nwait 1s\nidle\n" + quit));
+    Keys({"Escape"});
+    ExpectWindowShows(Headless({}, there + "idle\nkey esc\nwait 1s\n", quit));
+    Keys({"Escape", "y"});
+    EXPECT_EQ(WindowExit(), 0) << ReadFile(scratch_ / "window.out");
+}
+
+// The calculator installed at the prompt pops up over the database and over the memo editor in
+// the window as it does headless, each program's screen comes back whole, and it is removed.
+TEST_F(IssueWindow, TheResidentCalculatorPopsUpOverTheDatabaseAndTheMemoEditor) {
+    OpenLarkspire({"dos"}, "COMMAND");
+    const std::vector<std::string> dos = {"dos"};
+    const std::string db = "idle\ntype ABAXO\\n\nwait 500ms\nidle\ntype JTPL2\\n\nwait 3s\nidle\nkey space\nwait 1s\n";
+    const std::string leaveDb = "key esc\nwait 500ms\nkey y\nwait 1s\nkey space\nwait 2s\nidle\n";
+    const std::string out = "type ABAXO /R\\n\nwait 500ms\nidle\ntype EXIT\\n\n";
+    const std::string calculation = "idle\nkey lshift+ctrl\nwait 500ms\nidle\ntype 7*6=\nwait 500ms\n";
+    Type("ABAXO");
+    Keys({"Return"});
+    Type("JTPL2");
+    Keys({"Return"});
+    WaitForProgram("JTPL2");
+    Keys({"space"});
+    const devices::Frame database = Headless(dos, db, leaveDb + out);
+    ExpectWindowShows(database, {9, 16});
+    Keys({"shift+ctrl"});
+    Type("7*6=");
+    ExpectWindowShows(Headless(dos, db + calculation, "key esc\nwait 500ms\nidle\n" + leaveDb + out), {9, 16});
+    Keys({"Escape"});
+    ExpectWindowShows(database, {9, 16});
+    Keys({"Escape", "y", "space"});
+    WaitForProgram("COMMAND");
+    Type("NOTEWELL");
+    Keys({"Return"});
+    WaitForProgram("NOTEWELL");
+    Keys({"g", "Down", "Down", "Return"});
+    Type("Every reader");
+    const std::string memo = db + calculation + "idle\nkey esc\nwait 500ms\n" + leaveDb + "type NOTEWELL\\n\nwait 1s\nidle\nkey g\nwait 500ms\nidle\nkey down\nkey down\n"
+                             "key enter\nwait 500ms\nidle\ntype Every reader\nwait 500ms\n";
+    const std::string leaveMemo = "key esc\nwait 500ms\nidle\nkey o\nwait 1s\nidle\n";
+    const devices::Frame editor = Headless(dos, memo, leaveMemo + out);
+    ExpectWindowShows(editor, {9, 16});
+    Keys({"shift+ctrl"});
+    ExpectWindowShows(Headless(dos, memo + "idle\nkey lshift+ctrl\nwait 500ms\n", "key esc\nwait 500ms\nidle\n" + leaveMemo + out),
+                      {9, 16});
+    Keys({"Escape"});
+    ExpectWindowShows(editor, {9, 16});
+    Keys({"Escape", "o"});
+    WaitForProgram("COMMAND");
+    Type("ABAXO /R");
+    Keys({"Return"});
+    ExpectWindowShows(Headless(dos, memo + leaveMemo + "type ABAXO /R\\n\nwait 500ms\n", "type EXIT\\n\n"), {9, 16});
+    Type("EXIT");
+    Keys({"Return"});
+    EXPECT_EQ(WindowExit(), 0) << ReadFile(scratch_ / "window.out");
+}
+
 TEST(WindowWithoutDisplay, TheMainCommandSaysSoInOneLineAndHowToRunHeadless) {
     std::string out;
     const fs::path scratch = fs::temp_directory_path();
