@@ -67,6 +67,13 @@ std::string Lower(std::string s) {
     return s;
 }
 
+// A character that the US keyboard types with Shift ("*", "?", "+") names its key with Shift held;
+// letters name their keys, as every name is case-blind.
+bool NeedsShift(const std::string& part) {
+    const uint8_t c = part.size() == 1 ? uint8_t(part[0]) : 0;
+    return c > 0x20 && c < 0x7F && !std::isalpha(c) && kChars[size_t(c - 0x20)].shift;
+}
+
 }  // namespace
 
 std::optional<KeyCode> KeyByName(const std::string& name) {
@@ -98,8 +105,10 @@ std::vector<uint8_t> ChordBytes(const std::string& chord) {
         size_t plus = chord.find('+', at);
         if (plus == at && at + 1 == chord.size()) plus = std::string::npos;  // "ctrl++" names the + key
         const std::string part = chord.substr(at, plus == std::string::npos ? std::string::npos : plus - at);
-        const auto k = KeyByName(part.empty() ? "+" : part);
+        const std::string name = part.empty() ? "+" : part;
+        const auto k = KeyByName(name);
         if (!k) return {};
+        if (NeedsShift(name)) keys.push_back(KeyCode{0x2A, false});
         keys.push_back(*k);
         if (plus == std::string::npos) break;
         at = plus + 1;

@@ -150,7 +150,8 @@ std::string ScriptHelp(const VerbTable& verbs) {
         "a wait as well.\n";
     for (const auto& [name, v] : verbs) s += "  " + v.usage + "\n";
     s += "key, type, down and up wait until the program has taken the keys before them. Key names:\n"
-         "  letters, digits and punctuation as themselves; f1-f12, esc, tab, enter, space, backspace,\n"
+         "  letters, digits and punctuation as themselves (a shifted one, as * or ?, with Shift held;\n"
+         "  a letter is its key: shift+a for A); f1-f12, esc, tab, enter, space, backspace,\n"
          "  up, down, left, right, home, end, pgup, pgdn, ins, del (the grey keys), kp0-kp9, kp., kp+,\n"
          "  kp-, kp*, kp/, kpenter, lshift, rshift, lctrl, rctrl, lalt, ralt (shift, ctrl, alt are the\n"
          "  left ones), capslock, numlock, scrolllock, prtsc.\n"

@@ -27,6 +27,15 @@ TEST(Script, KeysChordsAndText) {
     EXPECT_FALSE(s.events[8].paced);
 }
 
+// A character typed with Shift names its key with Shift held, alone or in a chord; letters are keys.
+TEST(Script, AShiftedCharacterIsItsKeyWithShift) {
+    EXPECT_EQ(host::ChordBytes("*"), (std::vector<uint8_t>{0x2A, 0x09, 0x89, 0xAA}));
+    EXPECT_EQ(host::ChordBytes("ctrl+?"), (std::vector<uint8_t>{0x1D, 0x2A, 0x35, 0xB5, 0xAA, 0x9D}));
+    EXPECT_EQ(host::ChordBytes("ctrl++"), (std::vector<uint8_t>{0x1D, 0x2A, 0x0D, 0x8D, 0xAA, 0x9D}));
+    EXPECT_EQ(host::ChordBytes("8"), (std::vector<uint8_t>{0x09, 0x89}));
+    EXPECT_EQ(host::ChordBytes("A"), host::ChordBytes("a"));
+}
+
 // The text typed, as the characters whose keys the script sends.
 std::string Typed(const std::string& line) {
     Script s;
