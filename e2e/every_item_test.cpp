@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <sstream>
 
 #include "e2e/road.h"
 #include "menu/tests/menu_support.h"
@@ -25,8 +26,6 @@ const std::map<std::string, std::string> kLeave = {
     {"KNOTWIN.EXE", "esc y"},         {"ABAXHELP.EXE", "esc esc esc"}, {"JESTVIEW.EXE", "space"},
 };
 
-menutest::Shot ShotOf(const road::Screen& s) { return {s.picture.width, s.picture.height, s.picture.pixels}; }
-
 // An article's first line, as the browser shows it at the top of its window.
 std::string FirstLine(const fs::path& article) {
     std::ifstream in(article, std::ios::binary);
@@ -36,36 +35,29 @@ std::string FirstLine(const fs::path& article) {
     return line.substr(0, 62);
 }
 
-// The script, with the menu's selection and the ads kept as the menu keeps them.
+// The road's script, with the ads the menu shows as it comes back put away.
 class Walk {
 public:
-    explicit Walk(const Content& c) : c_(c) { text_ = "wait 1s\nidle\nkey space\nwait 1s\nidle\n"; }
-
-    void Key(const std::string& k) { text_ += "key " + k + "\nwait 700ms\nidle\n"; }
-    void Snap(const std::string& name) { text_ += "snap " + name + "\n"; }
-    void Choose(int item) {
-        for (; selection_ != item; selection_ = selection_ % int(c_.items.size()) + 1) text_ += "key down\n";
-        text_ += "wait 1s\nidle\n";
+    explicit Walk(const road::RoadMachine& m, const Content& c) : r_(m.Of(), m), ads_(int(c.ads.size())) {
+        road::OpenTheIssue(r_);
     }
+
+    void Key(const std::string& k) { r_.Key(k, "700ms"); }
+    void Snap(const std::string& name) { r_.Snap(name); }
+    void Choose(int item) { r_.Choose(road::Item(item)); }
     // Into the program, out with its keys, and past the ad the menu may show when it comes back.
     void Run(const std::string& program, bool fromSubmenu) {
-        Key("enter");
-        text_ += "wait 2s\nidle\n";
-        for (size_t at = 0; at < kLeave.at(program).size();) {
-            const size_t end = std::min(kLeave.at(program).find(' ', at), kLeave.at(program).size());
-            Key(kLeave.at(program).substr(at, end - at));
-            at = end + 1;
-        }
-        text_ += "wait 2s\nidle\n";
-        if (!fromSubmenu && ads_++ < int(c_.ads.size())) Key("esc");
+        r_.Key("enter", "2s");
+        std::istringstream keys(kLeave.at(program));
+        for (std::string k; keys >> k;) Key(k);
+        r_.Add("wait 2s\nidle");
+        if (!fromSubmenu && ads_-- > 0) Key("esc");
     }
-    std::string Text() const { return text_; }
+    std::string Text() const { return r_.Text(); }
 
 private:
-    const Content& c_;
-    std::string text_;
-    int selection_ = 5;
-    int ads_ = 0;
+    road::RoadScript r_;
+    int ads_;
 };
 
 void WalkASubmenu(Walk& w, int item, const std::vector<tools::menublock::SubmenuEntry>& entries, const std::string& name) {
@@ -90,7 +82,8 @@ void WalkASubmenu(Walk& w, int item, const std::vector<tools::menublock::Submenu
 
 TEST(EveryItem, StartsItsProgramOrArticleAndComesBackToIt) {
     const Content c = tools::menublock::ReadContent(menutest::ContentDir());
-    Walk w(c);
+    road::RoadMachine m(road::VariantNamed("vga"));
+    Walk w(m, c);
     for (int i = 5; i <= int(c.items.size()); ++i) {
         const tools::menublock::Item& item = c.items[size_t(i - 1)];
         w.Choose(i);
@@ -108,7 +101,6 @@ TEST(EveryItem, StartsItsProgramOrArticleAndComesBackToIt) {
     w.Key("esc");
     w.Key("y");
 
-    road::RoadMachine m(road::VariantNamed("vga"));
     ASSERT_EQ(m.RunIssue(w.Text()), 0) << m.Message();
 
     // The programs, each with /LKSI, in the order of the items and the entries.
@@ -125,28 +117,28 @@ TEST(EveryItem, StartsItsProgramOrArticleAndComesBackToIt) {
     for (int i = 5; i <= int(c.items.size()); ++i) {
         const tools::menublock::Item& item = c.items[size_t(i - 1)];
         const tools::menublock::Line& headline = c.pages[item.page - 1].lines.front();
-        const menutest::Shot back = ShotOf(m.Snap("item-" + std::to_string(i) + "-back"));
+        const menutest::Shot back = menutest::ShotOf(m.Snap("item-" + std::to_string(i) + "-back").picture);
         EXPECT_TRUE(TextAt(back, BuiltinFont::Euro3, headline.x, headline.y, Colour(headline.colour), headline.text))
             << item.label << ": its page again";
         EXPECT_TRUE(TextAt(back, BuiltinFont::IconTwo, item.labelX, item.labelY, Colour(c.highlightColour), item.label))
             << item.label << ": its mark again";
         if (item.program != "BROWSER") continue;
         const std::string first = FirstLine(m.IssueDir() / item.textFile);
-        EXPECT_TRUE(TextAt(ShotOf(m.Snap("item-" + std::to_string(i) + "-open")), BuiltinFont::System8x8, 114, 24, Colour(0), first))
+        EXPECT_TRUE(TextAt(menutest::ShotOf(m.Snap("item-" + std::to_string(i) + "-open").picture), BuiltinFont::System8x8, 114, 24, Colour(0), first))
             << item.textFile << " in the browser";
     }
     for (const auto& [name, entries] : {std::pair{std::string("departments"), c.departments}, std::pair{std::string("fun"), c.fun}}) {
         for (size_t j = 1; j + 1 < entries.size(); ++j) {
             const tools::menublock::Line& t = entries[j].title;
             const std::string at = name + "-" + std::to_string(j);
-            EXPECT_TRUE(TextAt(ShotOf(m.Snap(at + "-back")), BuiltinFont::TextBox, t.x, t.y, Colour(14), t.text))
+            EXPECT_TRUE(TextAt(menutest::ShotOf(m.Snap(at + "-back").picture), BuiltinFont::TextBox, t.x, t.y, Colour(14), t.text))
                 << t.text << ": the list open at it again";
             if (entries[j].program == "BROWSER")
-                EXPECT_TRUE(TextAt(ShotOf(m.Snap(at + "-open")), BuiltinFont::System8x8, 116, 12, Colour(15), t.text))
+                EXPECT_TRUE(TextAt(menutest::ShotOf(m.Snap(at + "-open").picture), BuiltinFont::System8x8, 116, 12, Colour(15), t.text))
                     << t.text << ": its title over the browser";
         }
         const tools::menublock::Line& heading = entries.front().title;
-        EXPECT_TRUE(TextAt(ShotOf(m.Snap(name + "-left")), BuiltinFont::Euro3, heading.x, heading.y, Colour(heading.colour), heading.text))
+        EXPECT_TRUE(TextAt(menutest::ShotOf(m.Snap(name + "-left").picture), BuiltinFont::Euro3, heading.x, heading.y, Colour(heading.colour), heading.text))
             << name << ": left by its last entry, its item still chosen";
     }
 }

@@ -4,12 +4,9 @@
 // on a disk is lost, and once the fault is cleared the road goes on.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
-#include <fstream>
 
 #include "e2e/road.h"
-#include "host/capture.h"
 #include "menu/tests/menu_support.h"
 
 namespace {
@@ -19,15 +16,8 @@ using gfxkit::BuiltinFont;
 using road::Item;
 using road::RoadScript;
 
-std::string Bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-menutest::Shot ShotOf(const road::Screen& s) { return {s.picture.width, s.picture.height, s.picture.pixels}; }
-
 bool Says(const road::Screen& s, BuiltinFont font, uint32_t ink, const std::string& text) {
-    return menutest::FindText(ShotOf(s), font, ink, text).first != -1;
+    return menutest::FindText(menutest::ShotOf(s.picture), font, ink, text).first != -1;
 }
 
 constexpr const char* kFloppyMemo = "A:\\ORDER.MMO";
@@ -131,40 +121,10 @@ std::string FaultsRoad(const road::RoadMachine& m) {
     return r.Text();
 }
 
-void Keep(const road::RoadMachine& m) {
-    const char* keep = std::getenv("LKS_KEEP_SHOTS");
-    if (keep == nullptr) return;
-    std::string error;
-    for (const std::string& name : m.SnapNames()) {
-        host::WritePng(m.Snap(name).picture, std::string(keep) + "/faults-" + name + ".png", error);
-        std::ofstream(std::string(keep) + "/faults-" + name + ".txt") << m.Snap(name).text;
-    }
-}
-
-// An article's printout as the browser sends it (seven blanks before each line, a form feed after
-// 60 lines and at the end), from lines first to last.
-std::string Printout(const fs::path& article, size_t first, size_t last) {
-    const std::string text = Bytes(article);
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < text.size();) {
-        const size_t end = std::min(text.find("\r\n", at), text.size());
-        lines.push_back(text.substr(at, end - at));
-        at = end + 2;
-    }
-    while (lines.size() < 16) lines.emplace_back();
-    std::string out;
-    int page = 1;
-    for (size_t n = first; n <= std::min(last, lines.size()); ++n) {
-        out += std::string(7, ' ') + lines[n - 1] + "\r\n";
-        if (++page > 60) out += '\f', page = 1;
-    }
-    return out + '\f';
-}
-
 TEST(RoadWithFaults, EachProgramSaysSoLosesNothingAndTheRoadGoesOn) {
     road::RoadMachine m(road::VariantNamed("vga"));
     const int status = m.RunIssue(FaultsRoad(m));
-    Keep(m);
+    m.KeepSnaps("faults");
     ASSERT_EQ(status, 0) << m.Message();
     const uint32_t yellow = menutest::Colour(14);
 
@@ -209,22 +169,22 @@ TEST(RoadWithFaults, EachProgramSaysSoLosesNothingAndTheRoadGoesOn) {
     for (const auto& e : fs::directory_iterator(m.IssueDir())) {
         const std::string name = e.path().filename().string();
         if (e.is_regular_file() && name != "COMMAND.COM")
-            EXPECT_EQ(Bytes(m.BlankDisk() / name), Bytes(e.path())) << name << " copied whole";
+            EXPECT_EQ(road::ReadFile(m.BlankDisk() / name), road::ReadFile(e.path())) << name << " copied whole";
     }
     EXPECT_TRUE(Says(m.Snap("quit"), BuiltinFont::TextBox, yellow, "Do you wish to quit (Y/N)?"));
 
     // The printer: a part of each print cut off by the paper running out, then each print whole;
     // the memo editor goes on where it stopped, so each of its three prints is whole once.
     const std::string printed = m.Printed();
-    const std::string article = Printout(m.IssueDir() / "CONTENTS.TXT", 1, 1000);
-    const std::string form = Printout(m.IssueDir() / "ORDERS.TXT", 14, 39);
+    const fs::path contents = m.IssueDir() / "CONTENTS.TXT";
+    const std::string article = road::BrowserPrintout(contents, 1, road::ArticleLineCount(contents));
+    const std::string form = road::BrowserPrintout(m.IssueDir() / "ORDERS.TXT", 14, 39);
     ASSERT_EQ(printed.substr(0, 300 + article.size()), article.substr(0, 300) + article);
     const size_t formAt = printed.find(form.substr(0, 300) + form);
     ASSERT_NE(formAt, std::string::npos);
     const std::string memos = printed.substr(300 + article.size(), formAt - 300 - article.size());
     const std::string memo = memos.substr(0, memos.size() / 3);
     EXPECT_EQ(memos, memo + memo + memo);
-    std::ofstream("/tmp/road/memos.prn", std::ios::binary) << memos;
     EXPECT_NE(memo.find(std::string(10, ' ') + "FROM:      and all of them\r\n"), std::string::npos) << memo;
     const std::string jackets = printed.substr(formAt + 300 + form.size());
     ASSERT_GT(jackets.size(), 300u);

@@ -4,8 +4,6 @@
 // removed again.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "e2e/road.h"
 
 namespace {
@@ -13,11 +11,6 @@ namespace {
 namespace fs = std::filesystem;
 using road::RoadMachine;
 using road::Screen;
-
-std::string Bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A command typed at the prompt, or keys, then time for the program to take them and wait again.
 std::string Type(const std::string& text) { return "type " + text + "\nwait 500ms\nidle\n"; }
@@ -50,7 +43,7 @@ class PromptRoad : public ::testing::TestWithParam<const char*> {};
 TEST_P(PromptRoad, TheCalculatorOverTheDatabaseAndTheMemoEditorThenRemoved) {
     RoadMachine m(road::VariantNamed(GetParam()));
     const bool mono = std::string(GetParam()) == "mda";
-    const std::string data = Bytes(m.IssueDir() / "JTPL.DAT");
+    const std::string data = road::ReadFile(m.IssueDir() / "JTPL.DAT");
     const uint16_t freeBefore = m.Pc().dos.arena.LargestFree();
     ASSERT_EQ(m.RunPrompt(TheTextProgramsRoad()), 0) << m.Message();
     EXPECT_NE(m.M().Output().find("Abaxo is now installed."), std::string::npos) << m.M().Output();
@@ -61,13 +54,13 @@ TEST_P(PromptRoad, TheCalculatorOverTheDatabaseAndTheMemoEditorThenRemoved) {
     EXPECT_TRUE(CalculatorShown(m.Snap("db-calc"))) << m.Snap("db-calc").text;
     EXPECT_NE(m.Snap("db-42").Row(8).find("42.0000"), std::string::npos) << m.Snap("db-42").text;
     EXPECT_EQ(m.Snap("db-closed").withAttributes, m.Snap("db").withAttributes) << "the database's screen as it was";
-    EXPECT_EQ(Bytes(m.IssueDir() / "JTPL.DAT"), data + "Sleeves from the calculator\r\n") << "no calculator key reached it";
+    EXPECT_EQ(road::ReadFile(m.IssueDir() / "JTPL.DAT"), data + "Sleeves from the calculator\r\n") << "no calculator key reached it";
 
     EXPECT_TRUE(CalculatorShown(m.Snap("memo-calc"))) << m.Snap("memo-calc").text;
     EXPECT_NE(m.Snap("memo-50").Row(8).find("50.0000"), std::string::npos) << "the calculator kept its 42\n" << m.Snap("memo-50").text;
     EXPECT_EQ(m.Snap("memo-closed").withAttributes, m.Snap("memo").withAttributes) << "the memo's screen as it was";
     EXPECT_TRUE(m.Snap("memo-saved").Shows("TO:       Every reader and friends")) << m.Snap("memo-saved").text;
-    EXPECT_NE(Bytes(m.IssueDir() / "POPUP.MMO").find("\r\nEvery reader and friends\r\n"), std::string::npos);
+    EXPECT_NE(road::ReadFile(m.IssueDir() / "POPUP.MMO").find("\r\nEvery reader and friends\r\n"), std::string::npos);
 
     EXPECT_TRUE(m.Snap("jacket").Shows("VOL LABEL : GAMES")) << m.Snap("jacket").text;
     EXPECT_NE(m.Printed().find("| |   CHESS   .DOC  ||"), std::string::npos);

@@ -1,8 +1,10 @@
 // e2e/road.cpp: the road's machine, its script verbs and the steps of the typical road.
 #include "e2e/road.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -191,6 +193,17 @@ std::string RoadMachine::Kept(const std::string& name) const {
     return it != kept_.end() ? it->second : std::string();
 }
 
+void RoadMachine::KeepSnaps(const std::string& prefix) const {
+    const char* keep = std::getenv("LKS_KEEP_SHOTS");
+    if (keep == nullptr) return;
+    std::string error;
+    for (const auto& [name, screen] : snaps_) {
+        const fs::path base = fs::path(keep) / (prefix + "-" + name);
+        host::WritePng(screen.picture, base.string() + ".png", error);
+        std::ofstream(base.string() + ".txt") << screen.text;
+    }
+}
+
 const Screen& RoadMachine::LeftBy(const std::string& file, int n) const {
     static const Screen kNone;
     for (const Started& s : started_) {
@@ -211,6 +224,40 @@ std::vector<std::pair<int, int>> RoadMachine::Tones() {
     for (const devices::Tone& t : Pc().pit.Tones())
         out.emplace_back(int(std::lround(t.frequency)), int((t.length * 1000 + machine::kPitHz / 2) / machine::kPitHz));
     return out;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+namespace {
+
+std::vector<std::string> ArticleLines(const fs::path& article) {
+    const std::string text = ReadFile(article);
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size() && text[at] != 0x1A;) {
+        const size_t end = std::min(text.find("\r\n", at), text.size());
+        lines.push_back(text.substr(at, std::min<size_t>(end - at, 62)));
+        at = end + 2;
+    }
+    while (lines.size() < 16) lines.emplace_back();
+    return lines;
+}
+
+}  // namespace
+
+size_t ArticleLineCount(const fs::path& article) { return ArticleLines(article).size(); }
+
+std::string BrowserPrintout(const fs::path& article, size_t first, size_t last) {
+    const std::vector<std::string> lines = ArticleLines(article);
+    std::string out;
+    int page = 1;
+    for (size_t i = first; i <= std::min(last, lines.size()); ++i) {
+        out += std::string(7, ' ') + lines[i - 1] + "\r\n";
+        if (++page > 60) out += '\f', page = 1;
+    }
+    return out + '\f';
 }
 
 RoadScript::RoadScript(const Variant& variant, const RoadMachine& machine) : variant_(variant), machine_(machine) {}

@@ -94,6 +94,8 @@ public:
 
     const Screen& Snap(const std::string& name) const;
     std::vector<std::string> SnapNames() const;
+    // With LKS_KEEP_SHOTS=DIR, every snap as DIR/PREFIX-NAME.png and .txt, to look at them.
+    void KeepSnaps(const std::string& prefix) const;
     // What "keep NAME FILE" found (empty when the file was not there).
     std::string Kept(const std::string& name) const;
     const std::vector<Started>& Programs() const { return started_; }
@@ -139,7 +141,6 @@ public:
     const std::string& Text() const { return text_; }
     const Variant& Of() const { return variant_; }
     const RoadMachine& Machine() const { return machine_; }
-    int Selection() const { return selection_; }
 
 private:
     const Variant& variant_;
@@ -162,6 +163,14 @@ void CopyTheIssueToABlankDisk(RoadScript& r);
 void Quit(RoadScript& r);
 // The whole road.
 std::string TypicalRoad(const Variant& variant, const RoadMachine& machine);
+
+// A host file's bytes (empty when it is not there).
+std::string ReadFile(const fs::path& path);
+// What the menu's browser prints of an article's lines first to last (from 1): seven blanks before
+// each line, a form feed after every 60 lines and one at the end; the article is split as the
+// browser splits it, into CR LF lines of at most 62 characters, at least 16 of them.
+std::string BrowserPrintout(const fs::path& article, size_t first, size_t last);
+size_t ArticleLineCount(const fs::path& article);
 
 // What the road writes into its memo, the memo's file, the record it appends to the database, and
 // the name it enters for its top score.

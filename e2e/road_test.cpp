@@ -8,11 +8,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 
 #include "e2e/road.h"
-#include "host/capture.h"
 #include "menu/tests/menu_support.h"
 
 namespace {
@@ -23,16 +21,11 @@ using road::RoadMachine;
 using road::Screen;
 using road::Variant;
 
-std::string Bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::map<std::string, std::string> Files(const std::vector<fs::path>& dirs) {
     std::map<std::string, std::string> files;
     for (const fs::path& dir : dirs)
         for (const auto& e : fs::directory_iterator(dir))
-            if (e.is_regular_file()) files[e.path().filename().string()] = Bytes(e.path());
+            if (e.is_regular_file()) files[e.path().filename().string()] = road::ReadFile(e.path());
     return files;
 }
 
@@ -46,11 +39,9 @@ std::string ListedName(const std::string& file) {
     return name + "." + (dot == std::string::npos ? "" : file.substr(dot + 1));
 }
 
-menutest::Shot ShotOf(const Screen& s) { return {s.picture.width, s.picture.height, s.picture.pixels}; }
-
 // A headline of the menu's panel in the euro font, in the colour it has on the variant's screen.
 bool Headline(const Variant& v, const Screen& s, const std::string& text, int x = 284, int egaColour = 14) {
-    return menutest::TextAt(ShotOf(s), BuiltinFont::Euro3, x, 32, menutest::Colour(v.Cga() ? 0 : egaColour), text);
+    return menutest::TextAt(menutest::ShotOf(s.picture), BuiltinFont::Euro3, x, 32, menutest::Colour(v.Cga() ? 0 : egaColour), text);
 }
 
 std::vector<uint32_t> Colours(const Screen& s) {
@@ -64,35 +55,10 @@ size_t Inks(const Screen& s) { return Colours(s).size(); }
 
 // Text anywhere on a graphics screen, in one of the colours the screen shows.
 bool Says(const Screen& s, BuiltinFont font, const std::string& text) {
-    const menutest::Shot shot = ShotOf(s);
+    const menutest::Shot shot = menutest::ShotOf(s.picture);
     for (const uint32_t ink : Colours(s))
         if (menutest::FindText(shot, font, ink, text).first != -1) return true;
     return false;
-}
-
-// An article as the browser splits it: CR LF lines of at most 62 characters.
-std::vector<std::string> ArticleLines(const fs::path& p) {
-    std::vector<std::string> lines;
-    const std::string text = Bytes(p);
-    for (size_t at = 0; at < text.size() && text[at] != 0x1A;) {
-        const size_t end = std::min(text.find("\r\n", at), text.size());
-        lines.push_back(text.substr(at, std::min<size_t>(end - at, 62)));
-        at = end + 2;
-    }
-    while (lines.size() < 16) lines.emplace_back();
-    return lines;
-}
-
-// What the browser sends for lines first to last: seven blanks before each line, a form feed after
-// every 60 lines and one at the end.
-std::string BrowserPrintout(const std::vector<std::string>& lines, size_t first, size_t last) {
-    std::string out;
-    int page = 1;
-    for (size_t i = first; i <= last; ++i) {
-        out += std::string(7, ' ') + lines[i - 1] + "\r\n";
-        if (++page > 60) out += '\f', page = 1;
-    }
-    return out + '\f';
 }
 
 // The files of every program the copy catalogue names that the issue holds.
@@ -121,23 +87,13 @@ bool Has(const std::vector<std::pair<int, int>>& tones, int hertz, int ms) {
     return std::find(tones.begin(), tones.end(), std::pair{hertz, ms}) != tones.end();
 }
 
-void Keep(const RoadMachine& m, const std::string& variant) {
-    const char* keep = std::getenv("LKS_KEEP_SHOTS");
-    if (keep == nullptr) return;
-    std::string error;
-    for (const std::string& name : m.SnapNames()) {
-        host::WritePng(m.Snap(name).picture, std::string(keep) + "/" + variant + "-" + name + ".png", error);
-        std::ofstream(std::string(keep) + "/" + variant + "-" + name + ".txt") << m.Snap(name).text;
-    }
-}
-
 // One road on one variant: the issue folder before, the run, and what every variant must show.
 class Road {
 public:
     explicit Road(const std::string& variant) : v(road::VariantNamed(variant)), m(v), before(Files(m.IssueFolders())) {
         jacketDisk = Files(m.JacketDisk());
         status = m.RunIssue(road::TypicalRoad(v, m));
-        Keep(m, v.name);
+        m.KeepSnaps(v.name);
     }
 
     void ExpectEveryStep();
@@ -230,9 +186,9 @@ void Road::ExpectEveryStep() {
 
     // The printer: the article, the memo, the ad's order form (its lines 14 to 39), the jacket.
     const std::string printed = m.Printed();
-    const std::vector<std::string> contents = ArticleLines(m.IssueDir() / "CONTENTS.TXT");
-    const std::string article = BrowserPrintout(contents, 1, contents.size());
-    const std::string form = BrowserPrintout(ArticleLines(m.IssueDir() / "ORDERS.TXT"), 14, 39);
+    const fs::path contents = m.IssueDir() / "CONTENTS.TXT";
+    const std::string article = road::BrowserPrintout(contents, 1, road::ArticleLineCount(contents));
+    const std::string form = road::BrowserPrintout(m.IssueDir() / "ORDERS.TXT", 14, 39);
     EXPECT_EQ(printed.substr(0, article.size()), article);
     const size_t formAt = printed.find(form, article.size());
     ASSERT_NE(formAt, std::string::npos) << printed;
@@ -262,17 +218,17 @@ TEST(Road, TheTypicalRoad) {
     r.ExpectEveryStep();
     // On the VGA: the marks of the items the road came back to, and pictures pinned.
     const auto label = [&](const char* snap, int x, int y, const char* text) {
-        return menutest::TextAt(ShotOf(r.m.Snap(snap)), BuiltinFont::IconTwo, x, y, menutest::Colour(4), text);
+        return menutest::TextAt(menutest::ShotOf(r.m.Snap(snap).picture), BuiltinFont::IconTwo, x, y, menutest::Colour(4), text);
     };
     EXPECT_TRUE(label("back-jacket", 204, 38, "SLEEVIX 2"));
     EXPECT_TRUE(label("back-db", 78, 72, "JTPL 2"));
     EXPECT_TRUE(label("back-game", 204, 72, "KNOTWIN"));
     EXPECT_TRUE(label("back-help", 78, 106, "ABAXO HELP"));
-    EXPECT_TRUE(menutest::TextAt(ShotOf(r.m.Snap("fun-again")), BuiltinFont::TextBox, 372, 58, menutest::Colour(14), "The Cartoon"))
+    EXPECT_TRUE(menutest::TextAt(menutest::ShotOf(r.m.Snap("fun-again").picture), BuiltinFont::TextBox, 372, 58, menutest::Colour(14), "The Cartoon"))
         << "the list reopened at the cartoon";
     const fs::path pins = fs::path(LKS_SOURCE_DIR) / "e2e" / "screens";
-    for (const char* snap : {"game-table", "cartoon", "copied"}) menutest::ExpectPinned(ShotOf(r.m.Snap(snap)), snap, pins);
-    menutest::ExpectPinned(ShotOf(r.m.LeftBy("KNOTWIN.EXE")), "knotwin-returning", pins);
+    for (const char* snap : {"game-table", "cartoon", "copied"}) menutest::ExpectPinned(menutest::ShotOf(r.m.Snap(snap).picture), snap, pins);
+    menutest::ExpectPinned(menutest::ShotOf(r.m.LeftBy("KNOTWIN.EXE").picture), "knotwin-returning", pins);
 }
 
 // The disk the road copied the issue to holds a whole issue: larkspire --issue on it opens the
@@ -290,11 +246,11 @@ TEST(Road, TheCopiedDiskStartsTheSameIssue) {
                                 " --script " + script.string() + " > " + (out.Path() / "output.txt").string() + " 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << command;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << Bytes(out.Path() / "output.txt");
+    EXPECT_EQ(WEXITSTATUS(status), 0) << road::ReadFile(out.Path() / "output.txt");
     const menutest::Shot welcome = menutest::ReadShot(out.Path() / "welcome.png");
     EXPECT_EQ(welcome.rgb, r.m.Snap("welcome").picture.pixels) << "the same welcome page, pixel for pixel";
-    EXPECT_NE(Bytes(out.Path() / "found.txt").find(std::string("21:\u00a0") + road::kRecord), std::string::npos)
-        << Bytes(out.Path() / "found.txt");
+    EXPECT_NE(road::ReadFile(out.Path() / "found.txt").find(std::string("21:\u00a0") + road::kRecord), std::string::npos)
+        << road::ReadFile(out.Path() / "found.txt");
 }
 
 class RoadVariant : public ::testing::TestWithParam<const char*> {};

@@ -165,6 +165,8 @@ Shot ReadShot(const fs::path& png) {
     return s;
 }
 
+Shot ShotOf(const devices::Frame& frame) { return {frame.width, frame.height, frame.pixels}; }
+
 uint32_t Colour(int index) { return devices::CgaRgb(index); }
 
 bool TextAt(const Shot& shot, gfxkit::BuiltinFont font, int x, int y, uint32_t ink, std::string_view text) {

@@ -9,6 +9,7 @@
 
 #include "e2e/support.h"
 #include "gfxkit/builtin_fonts.h"
+#include "platform/devices/frame.h"
 #include "platform/machine/program.h"
 #include "tools/menu_content.h"
 
@@ -60,6 +61,8 @@ struct Shot {
     uint32_t At(int x, int y) const { return rgb[size_t(y) * size_t(width) + size_t(x)]; }
 };
 Shot ReadShot(const fs::path& png);
+// A rendered picture of the screen as a shot.
+Shot ShotOf(const devices::Frame& frame);
 // The monitor's colour of an EGA colour index (the default palette).
 uint32_t Colour(int index);
 
